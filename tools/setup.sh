@@ -1,0 +1,29 @@
+# Shared by ./run and ./test: installs the Debian packages the build and the tests need.
+# Sourced, not run. Only what is missing is installed; apt-get update runs at most once.
+
+TH_PACKAGES=(
+  cmake ninja-build pkg-config g++ openssl ca-certificates
+  libsqlite3-dev nlohmann-json3-dev libtomlplusplus-dev libcurl4-openssl-dev libssl-dev
+  libboost-dev libicu-dev libstb-dev libsecret-1-dev libfmt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  gnome-keyring dbus
+  clang-19 libclang-rt-19-dev
+)
+
+th_install_packages() {
+  local missing=() p
+  for p in "${TH_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "== installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q || return 1
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    "${missing[@]}" || return 1
+}
+
+th_jobs() { nproc 2>/dev/null || echo 2; }
