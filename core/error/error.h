@@ -46,7 +46,9 @@ struct CoreError {
 
   static CoreError from_riot(RiotError e) { return {Kind::Riot, {}, std::move(e)}; }
   static CoreError storage(std::string t) { return {Kind::Storage, std::move(t), {}}; }
-  static CoreError invalid_riot_id(std::string t) { return {Kind::InvalidRiotId, std::move(t), {}}; }
+  static CoreError invalid_riot_id(std::string t) {
+    return {Kind::InvalidRiotId, std::move(t), {}};
+  }
   static CoreError account_not_registered(std::string puuid) {
     return {Kind::AccountNotRegistered, std::move(puuid), {}};
   }

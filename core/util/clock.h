@@ -28,7 +28,8 @@ Clock& system_clock();
 // A clock for tests: time moves only through `advance` and `sleep_for`. Thread-safe.
 class ManualClock final : public Clock {
  public:
-  explicit ManualClock(int64_t wall_ms = 1'700'000'000'000, MonoTime mono = MonoTime{} + std::chrono::hours(1));
+  explicit ManualClock(int64_t wall_ms = 1'700'000'000'000,
+                       MonoTime mono = MonoTime{} + std::chrono::hours(1));
   int64_t wall_ms() const override;
   MonoTime monotonic() const override;
   void sleep_for(Millis d) override;

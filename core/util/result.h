@@ -28,12 +28,12 @@ template <class T, class E>
 class [[nodiscard]] Result {
  public:
   template <class U = T>
-    requires(std::is_constructible_v<T, U &&> && !is_err<std::decay_t<U>>::value &&
-             !std::is_same_v<std::decay_t<U>, Result>)
-  Result(U&& value) : v_(std::in_place_index<0>, std::forward<U>(value)) {}
+  requires(std::is_constructible_v<T, U&&> && !is_err<std::decay_t<U>>::value &&
+           !std::is_same_v<std::decay_t<U>, Result>) Result(U&& value)
+      : v_(std::in_place_index<0>, std::forward<U>(value)) {}
   template <class G>
-    requires std::is_constructible_v<E, G&&>
-  Result(Err<G> e) : v_(std::in_place_index<1>, std::move(e.error)) {}
+  requires std::is_constructible_v<E, G&&> Result(Err<G> e)
+      : v_(std::in_place_index<1>, std::move(e.error)) {}
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -65,8 +65,8 @@ class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
   template <class G>
-    requires std::is_constructible_v<E, G&&>
-  Result(Err<G> e) : error_(std::move(e.error)), ok_(false) {}
+  requires std::is_constructible_v<E, G&&> Result(Err<G> e)
+      : error_(std::move(e.error)), ok_(false) {}
 
   bool ok() const { return ok_; }
   explicit operator bool() const { return ok_; }

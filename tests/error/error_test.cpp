@@ -22,10 +22,8 @@ TEST(ErrorTexts, CoreErrorDisplayTexts) {
       {CoreError::from_riot(RiotError::not_found()), "Introuvable chez Riot."},
       {CoreError::from_riot(RiotError::other("HTTP 500")), "Erreur Riot : HTTP 500"},
       {CoreError::storage("disk I/O error"), "Erreur de stockage : disk I/O error"},
-      {CoreError::invalid_riot_id("abc"),
-       "Riot ID invalide : « abc » (attendu : Nom#TAG)."},
-      {CoreError::account_not_registered("puuid-1"),
-       "Ce Compte n’est pas enregistré."},
+      {CoreError::invalid_riot_id("abc"), "Riot ID invalide : « abc » (attendu : Nom#TAG)."},
+      {CoreError::account_not_registered("puuid-1"), "Ce Compte n’est pas enregistré."},
       {CoreError::account_not_registered(""), "Ce Compte n’est pas enregistré."},
       {CoreError::message("Compte connecté au client."), "Compte connecté au client."},
       {CoreError::message(""), ""},
@@ -35,7 +33,8 @@ TEST(ErrorTexts, CoreErrorDisplayTexts) {
       {CoreError::update_refused("signature invalide"),
        "Mise à jour refusée : signature invalide."},
       {CoreError::update_failed("1.2.3"),
-       "La mise à jour vers la version 1.2.3 n’a pas pu être installée ; la version actuelle reste en place."},
+       "La mise à jour vers la version 1.2.3 n’a pas pu être installée ; la version actuelle reste "
+       "en place."},
   };
   for (const auto& c : cases) EXPECT_EQ(core_error_message(c.error), c.text);
 }
