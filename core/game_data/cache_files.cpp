@@ -1,0 +1,34 @@
+#include "core/game_data/cache_files.h"
+
+#include <system_error>
+
+namespace th {
+
+bool is_plain_champion_id(std::string_view key) {
+  if (key.empty()) return false;
+  for (const char c : key) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit) return false;
+  }
+  return true;
+}
+
+std::set<std::string> list_file_names(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::set<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return names;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::error_code status_ec;
+    // symlink_status: a link is reported as a link, never as what it points to.
+    const fs::file_status status = it->symlink_status(status_ec);
+    if (status_ec || !fs::is_regular_file(status)) continue;
+    names.insert(it->path().filename().native());
+  }
+  return names;
+}
+
+}  // namespace th
