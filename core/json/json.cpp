@@ -1,0 +1,2 @@
+#include "core/json/json.h"
+#include "core/json/tolerant.h"
