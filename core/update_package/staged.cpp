@@ -1,0 +1,195 @@
+#include "core/update_package/staged.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "core/update_package/version.h"
+#include "core/util/atomic_file.h"
+
+namespace th {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The names of the folder's entries, or none when it cannot be listed. Entries that cannot be
+// read are skipped. The names are taken before anything is removed, so removals never disturb
+// the listing.
+std::optional<std::vector<std::string>> list_entry_names(const fs::path& folder) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  std::vector<std::string> names;
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t len = 0;
+    uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      len = 2, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
+template <class Remove>
+void sweep(const fs::path& folder, Remove should_remove) {
+  auto names = list_entry_names(folder);
+  if (!names) return;
+  for (const auto& name : *names) {
+    if (should_remove(name)) remove_update_entry(folder / name);
+  }
+}
+
+}  // namespace
+
+void remove_update_entry(const fs::path& entry) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(entry, ec);
+  if (ec) return;
+  // symlink_status never follows a link, so a link to a folder is a symlink here and is removed
+  // as a link; remove_all does not follow the links it meets inside a folder either.
+  if (status.type() == fs::file_type::directory) {
+    fs::remove_all(entry, ec);
+  } else {
+    fs::remove(entry, ec);
+  }
+}
+
+std::optional<StagedPackage> find_staged_package(const fs::path& updates_folder,
+                                                 std::string_view channel,
+                                                 std::string_view running_version) {
+  const auto running = parse_package_version(running_version);
+  if (!running) return std::nullopt;
+  const std::string prefix = std::string(channel) + "-";
+  auto names = list_entry_names(updates_folder);
+  if (!names) return std::nullopt;
+
+  std::optional<StagedPackage> best;
+  PackageVersion best_version;
+  for (const auto& name : *names) {
+    if (!is_valid_utf8(name) || !starts_with(name, prefix)) continue;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    const auto version = parse_package_version(rest);
+    if (!version || !(*version > *running) || !version_qualifies_for(*version, channel)) continue;
+    // Among equal versions the entry listed later wins.
+    if (!best || *version >= best_version) {
+      best = StagedPackage{std::string(rest), updates_folder / name};
+      best_version = *version;
+    }
+  }
+  return best;
+}
+
+void clear_updates_folder(const fs::path& updates_folder) {
+  sweep(updates_folder, [](const std::string&) { return true; });
+}
+
+void keep_staged_entry(const fs::path& updates_folder, std::string_view package_folder_name,
+                       std::string_view marker_name) {
+  sweep(updates_folder, [&](const std::string& name) {
+    return name != package_folder_name && name != marker_name;
+  });
+}
+
+void remove_staged_entry(const fs::path& updates_folder, std::string_view name) {
+  sweep(updates_folder, [&](const std::string& entry) { return entry == name; });
+}
+
+void remove_foreign_entries(const fs::path& updates_folder, std::string_view channel) {
+  const std::string prefix = std::string(channel) + "-";
+  sweep(updates_folder, [&](const std::string& name) {
+    return !is_valid_utf8(name) || !starts_with(name, prefix);
+  });
+}
+
+AttemptMarker read_attempt_marker(const fs::path& marker_path) {
+  std::FILE* file = std::fopen(marker_path.c_str(), "rb");
+  if (file == nullptr) {
+    return errno == ENOENT ? AttemptMarker::none() : AttemptMarker{AttemptState::Unreadable, 0};
+  }
+  // A marker holds at most a process id; anything longer is unknown content.
+  char buffer[32];
+  const size_t n = std::fread(buffer, 1, sizeof buffer, file);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return {AttemptState::Unreadable, 0};
+  const std::string_view content(buffer, n);
+  if (content.empty()) return AttemptMarker::starting();
+  if (content == kReportedMarker) return AttemptMarker::reported();
+  if (n < sizeof buffer) {
+    uint64_t pid = 0;
+    bool digits = content.front() != '0';
+    for (char c : content) {
+      if (c < '0' || c > '9' || pid > UINT32_MAX) {
+        digits = false;
+        break;
+      }
+      pid = pid * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (digits && pid > 0 && pid <= UINT32_MAX) {
+      return AttemptMarker::launched(static_cast<uint32_t>(pid));
+    }
+  }
+  return {AttemptState::Unknown, 0};
+}
+
+CoreResult<void> write_attempt_marker(const fs::path& marker_path, const AttemptMarker& marker) {
+  std::string content;
+  switch (marker.state) {
+    case AttemptState::None: {
+      std::error_code ec;
+      fs::remove(marker_path, ec);
+      if (ec) return err(CoreError::storage(ec.message()));
+      return {};
+    }
+    case AttemptState::Starting:
+      break;
+    case AttemptState::Launched:
+      content = std::to_string(marker.process_id);
+      break;
+    case AttemptState::Reported:
+    case AttemptState::Unknown:
+    case AttemptState::Unreadable:
+      content = kReportedMarker;
+      break;
+  }
+  auto written = write_file_atomically_checked(marker_path, content);
+  if (!written) return err(CoreError::storage(std::move(written).error()));
+  return {};
+}
+
+}  // namespace th
