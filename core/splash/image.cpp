@@ -1,0 +1,133 @@
+#include "core/splash/image.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace th {
+
+namespace {
+
+bool is_png(std::string_view b) {
+  static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+  return b.size() >= 8 && std::memcmp(b.data(), kSignature, 8) == 0;
+}
+
+bool is_jpeg(std::string_view b) {
+  return b.size() >= 3 && static_cast<uint8_t>(b[0]) == 0xFF &&
+         static_cast<uint8_t>(b[1]) == 0xD8 && static_cast<uint8_t>(b[2]) == 0xFF;
+}
+
+std::string stb_reason() {
+  const char* reason = stbi_failure_reason();
+  return reason != nullptr ? std::string(reason) : std::string("decoding failed");
+}
+
+void append_bytes(void* context, void* data, int size) {
+  if (size > 0) static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+}
+
+bool encodable(const Image& image) {
+  return !image.empty() && image.channels >= 1 && image.channels <= 4 &&
+         image.width <= static_cast<uint32_t>(INT_MAX) / image.channels &&
+         image.height <= static_cast<uint32_t>(INT_MAX) &&
+         image.pixels.size() == static_cast<size_t>(image.width) * image.height * image.channels;
+}
+
+}  // namespace
+
+Image blank_image(uint32_t width, uint32_t height, uint32_t channels) {
+  Image image{width, height, channels, {}};
+  image.pixels.assign(static_cast<size_t>(width) * height * channels, 0);
+  return image;
+}
+
+Result<Image, std::string> decode_image(std::string_view bytes) {
+  // Only the formats the data services serve are decoded: the other decoders of the library see
+  // no downloaded bytes.
+  if (!is_png(bytes) && !is_jpeg(bytes)) return err(std::string("unsupported image format"));
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return err(std::string("image too large"));
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  if (stbi_info_from_memory(data, length, &w, &h, &channels) == 0) return err(stb_reason());
+  if (w <= 0 || h <= 0 || channels < 1 || channels > 4) return err(std::string("bad image header"));
+  if (static_cast<uint32_t>(w) > kMaxImageSide || static_cast<uint32_t>(h) > kMaxImageSide ||
+      static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxImagePixels)
+    return err(std::string("image dimensions too large"));
+  int dw = 0, dh = 0, dc = 0;
+  stbi_uc* pixels = stbi_load_from_memory(data, length, &dw, &dh, &dc, 0);
+  if (pixels == nullptr) return err(stb_reason());
+  if (dw != w || dh != h || dc != channels) {
+    stbi_image_free(pixels);
+    return err(std::string("inconsistent image header"));
+  }
+  Image image{
+      static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(channels), {}};
+  image.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h * channels);
+  stbi_image_free(pixels);
+  return image;
+}
+
+Image crop_image(const Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+  x = std::min(x, image.width);
+  y = std::min(y, image.height);
+  width = std::min(width, image.width - x);
+  height = std::min(height, image.height - y);
+  Image out = blank_image(width, height, image.channels);
+  const size_t row = static_cast<size_t>(width) * image.channels;
+  for (uint32_t r = 0; r < height; ++r) {
+    const size_t from = (static_cast<size_t>(y + r) * image.width + x) * image.channels;
+    std::copy_n(image.pixels.begin() + from, row, out.pixels.begin() + r * row);
+  }
+  return out;
+}
+
+Image to_grey(const Image& image) {
+  Image out = blank_image(image.width, image.height, 1);
+  const size_t n = static_cast<size_t>(image.width) * image.height;
+  const uint8_t* p = image.pixels.data();
+  for (size_t i = 0; i < n; ++i, p += image.channels) {
+    if (image.channels >= 3)
+      out.pixels[i] = static_cast<uint8_t>((p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8);
+    else
+      out.pixels[i] = p[0];
+  }
+  return out;
+}
+
+Image to_rgb(const Image& image) {
+  Image out = blank_image(image.width, image.height, 3);
+  const size_t n = static_cast<size_t>(image.width) * image.height;
+  const uint8_t* p = image.pixels.data();
+  for (size_t i = 0; i < n; ++i, p += image.channels) {
+    for (int c = 0; c < 3; ++c) out.pixels[i * 3 + c] = image.channels >= 3 ? p[c] : p[0];
+  }
+  return out;
+}
+
+Result<std::string, std::string> encode_jpeg(const Image& image, int quality) {
+  if (!encodable(image)) return err(std::string("image not encodable"));
+  std::string out;
+  if (stbi_write_jpg_to_func(append_bytes, &out, static_cast<int>(image.width),
+                             static_cast<int>(image.height), static_cast<int>(image.channels),
+                             image.pixels.data(), std::clamp(quality, 1, 100)) == 0)
+    return err(std::string("JPEG encoding failed"));
+  return out;
+}
+
+Result<std::string, std::string> encode_png(const Image& image) {
+  if (!encodable(image)) return err(std::string("image not encodable"));
+  std::string out;
+  const int stride = static_cast<int>(image.width * image.channels);
+  if (stbi_write_png_to_func(append_bytes, &out, static_cast<int>(image.width),
+                             static_cast<int>(image.height), static_cast<int>(image.channels),
+                             image.pixels.data(), stride) == 0)
+    return err(std::string("PNG encoding failed"));
+  return out;
+}
+
+}  // namespace th
