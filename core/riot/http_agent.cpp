@@ -314,13 +314,19 @@ RiotResult<std::string> http_get_bytes(const HttpAgent& agent, const std::string
   return riot_body_of(agent.get(url, headers));
 }
 
-RiotResult<std::string> http_get_text(const HttpAgent& agent, const std::string& url,
-                                      std::optional<std::string_view> token) {
-  RiotResult<std::string> body = http_get_bytes(agent, url, token);
+RiotResult<std::string> text_body_of(Result<HttpReply, TransportError> outcome) {
+  RiotResult<std::string> body = riot_body_of(std::move(outcome));
   if (body.ok() && !is_valid_utf8(*body)) {
     return err(RiotError::network("corps de réponse qui n'est pas du texte UTF-8 valide"));
   }
   return body;
+}
+
+RiotResult<std::string> http_get_text(const HttpAgent& agent, const std::string& url,
+                                      std::optional<std::string_view> token) {
+  std::vector<HttpHeader> headers;
+  if (token) headers.push_back({"X-Riot-Token", std::string(*token), true});
+  return text_body_of(agent.get(url, headers));
 }
 
 std::string encode_path_segment(std::string_view text) {

@@ -99,6 +99,8 @@ uint64_t parse_retry_after(std::optional<std::string_view> value);
 // The outcome of an exchange in Riot terms: the body of a 2xx reply, else the error of its status
 // (401/403 KeyRefused, 404 NotFound, 429 RateLimited, any other "HTTP {}"), or `Network`.
 RiotResult<std::string> riot_body_of(Result<HttpReply, TransportError> outcome);
+// The same, for a body read as text: one that is not valid UTF-8 gives `Network`.
+RiotResult<std::string> text_body_of(Result<HttpReply, TransportError> outcome);
 
 // One unpaced GET of the full `url`, with "X-Riot-Token" only when a token is given; the body as
 // bytes, or as text (invalid UTF-8 is a read failure). Nothing is retried or recorded.
