@@ -167,7 +167,7 @@ class Decoder {
   Result<bool, Error> next_element();
   Result<void, Error> end_array();
   // Objects: begin_object, then while next_key(key) is true: colon(), read the value; then
-  // end_object. `key` stays valid until the next call of next_key.
+  // end_object. `key` stays valid until the next read from the decoder.
   Result<void, Error> begin_object(std::string_view expected);
   Result<bool, Error> next_key(std::string_view& key);
   Result<void, Error> colon();
@@ -487,7 +487,13 @@ struct Decode<std::vector<T, A>> {
       auto more = d.next_element();
       if (!more.ok()) return th::err(std::move(more).error());
       if (!*more) break;
-      if (auto r = Decode<T>::decode(d, out.emplace_back()); !r.ok()) return r;
+      if constexpr (std::is_same_v<T, bool>) {
+        bool b = false;
+        if (auto r = Decode<bool>::decode(d, b); !r.ok()) return r;
+        out.push_back(b);
+      } else if (auto r = Decode<T>::decode(d, out.emplace_back()); !r.ok()) {
+        return r;
+      }
     }
     return d.end_array();
   }

@@ -7,11 +7,11 @@
 // a `const Value*` treat nullptr as "no value", so lookups chain:
 //   get_u64(get_object(reply, "stats"), {"kills", "CHAMPIONS_KILLED"})
 //
-// Numbers: get_u64 / get_i64 take an integer within range; a float is taken only when it is
-// finite and integral (3.0 yes, 3.5 no), and one beyond the target range saturates to its
-// largest or smallest value (1e30 gives UINT64_MAX for get_u64), never an out-of-range cast.
-// Negative numbers are absent for get_u64. get_f64 takes any number. Numbers are never read from
-// strings here.
+// Numbers: get_u64 and get_i64 take integers, and floats only when finite and integral (3.0 yes,
+// 3.5 no). A number beyond the target range saturates to its largest or smallest value (1e30
+// gives UINT64_MAX for get_u64, 18446744073709551615 gives INT64_MAX for get_i64), never an
+// out-of-range cast; negative numbers are absent for get_u64. get_f64 takes any number. Numbers
+// are never read from strings here.
 
 #include <cstdint>
 #include <initializer_list>

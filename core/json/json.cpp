@@ -1,2 +1,0 @@
-#include "core/json/json.h"
-#include "core/json/tolerant.h"
