@@ -1,0 +1,333 @@
+#include "tests/fakes/league_client/fake_league_client.h"
+
+// <utility> before Asio: Boost 1.74's Asio uses std::exchange without including it.
+#include <utility>
+
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace th::fakes {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr std::string_view kProductSettings =
+    "Riot Games/Metadata/league_of_legends.live/league_of_legends.live.product_settings.yaml";
+
+std::string base64(std::string_view bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+void write_text(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) throw std::runtime_error("fake League client: cannot write " + path.string());
+}
+
+}  // namespace
+
+std::filesystem::path fresh_temp_dir(std::string_view tag) {
+  static std::atomic<int> counter{0};
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("th-" + std::string(tag) + "-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+struct FakeLeagueClient::Shared {
+  mutable std::mutex mutex;
+  std::string password;
+  std::map<std::string, FakeReply, std::less<>> replies;
+  std::vector<RecordedRequest> requests;
+
+  std::string expected_authorization() const { return "Basic " + base64("riot:" + password); }
+};
+
+namespace {
+
+using Shared = FakeLeagueClient::Shared;
+
+// One TLS connection: HTTP/1.1 requests answered in turn until the peer closes.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, ssl::context& ctx, std::shared_ptr<Shared> shared)
+      : stream_(std::move(socket), ctx),
+        timer_(stream_.get_executor()),
+        shared_(std::move(shared)) {}
+
+  void run() {
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
+    stream_.async_handshake(ssl::stream_base::server,
+                            [self = shared_from_this()](beast::error_code ec) {
+                              if (!ec) self->read_request();
+                            });
+  }
+
+ private:
+  void read_request() {
+    request_ = {};
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
+    http::async_read(stream_, buffer_, request_,
+                     [self = shared_from_this()](beast::error_code ec, size_t) {
+                       if (!ec) self->answer();
+                     });
+  }
+
+  void answer() {
+    RecordedRequest seen;
+    seen.method = std::string(request_.method_string());
+    seen.target = std::string(request_.target());
+    seen.authorization = std::string(request_[http::field::authorization]);
+    seen.upgrade = beast::websocket::is_upgrade(request_);
+    const std::string path = seen.target.substr(0, seen.target.find('?'));
+    FakeReply reply;
+    {
+      std::lock_guard lock(shared_->mutex);
+      seen.authorized = seen.authorization == shared_->expected_authorization();
+      shared_->requests.push_back(seen);
+      if (!seen.authorized) {
+        reply = {401, R"({"errorCode":"RPC_ERROR","httpStatus":401,"message":"Unauthorized"})"};
+      } else if (request_.method() != http::verb::get) {
+        reply = {405, R"({"httpStatus":405,"message":"Method not allowed"})"};
+      } else if (auto it = shared_->replies.find(path); it != shared_->replies.end()) {
+        reply = it->second;
+      } else {
+        // Also the answer to a WebSocket handshake while no event socket is served.
+        reply = {404, R"({"errorCode":"RPC_ERROR","httpStatus":404,"message":"Not found"})"};
+      }
+    }
+    if (reply.drop_connection) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+      beast::get_lowest_layer(stream_).close();
+      return;
+    }
+    response_ = {};
+    response_.version(11);
+    response_.result(static_cast<unsigned>(reply.status));
+    response_.set(http::field::content_type, reply.content_type);
+    response_.body() = std::move(reply.body);
+    response_.keep_alive(request_.keep_alive());
+    response_.prepare_payload();
+    if (reply.delay.count() > 0) {
+      timer_.expires_after(reply.delay);
+      timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->write_response();
+      });
+    } else {
+      write_response();
+    }
+  }
+
+  void write_response() {
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
+    http::async_write(stream_, response_,
+                      [self = shared_from_this()](beast::error_code ec, size_t) {
+                        if (ec) return;
+                        if (self->response_.keep_alive()) {
+                          self->read_request();
+                        } else {
+                          self->stream_.async_shutdown([self](beast::error_code) {});
+                        }
+                      });
+  }
+
+  beast::ssl_stream<beast::tcp_stream> stream_;
+  net::steady_timer timer_;
+  std::shared_ptr<Shared> shared_;
+  beast::flat_buffer buffer_;
+  http::request<http::string_body> request_;
+  http::response<http::string_body> response_;
+};
+
+}  // namespace
+
+// The listening socket and its one I/O thread; made anew for every start.
+struct FakeLeagueClient::Server {
+  ssl::context ctx{ssl::context::tls_server};
+  net::io_context ioc;
+  tcp::acceptor acceptor{ioc};
+  std::shared_ptr<Shared> shared;
+  std::thread thread;
+  uint16_t port = 0;
+
+  Server(const TestPki& pki, std::shared_ptr<Shared> state) : shared(std::move(state)) {
+    ctx.use_certificate_chain(net::buffer(pki.server_cert_pem));
+    ctx.use_private_key(net::buffer(pki.server_key_pem), ssl::context::pem);
+    const tcp::endpoint endpoint(net::ip::make_address("127.0.0.1"), 0);
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(net::socket_base::reuse_address(true));
+    acceptor.bind(endpoint);
+    acceptor.listen();
+    port = acceptor.local_endpoint().port();
+    accept();
+    thread = std::thread([this] { ioc.run(); });
+  }
+
+  ~Server() {
+    net::post(ioc, [this] {
+      beast::error_code ignored;
+      acceptor.close(ignored);
+      ioc.stop();
+    });
+    thread.join();
+  }
+
+  void accept() {
+    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+      if (ec) return;
+      std::make_shared<HttpSession>(std::move(socket), ctx, shared)->run();
+      accept();
+    });
+  }
+};
+
+FakeLeagueClient::FakeLeagueClient(std::filesystem::path root)
+    : FakeLeagueClient(std::move(root), Options{}) {}
+
+FakeLeagueClient::FakeLeagueClient(std::filesystem::path root, Options options)
+    : root_(std::move(root)),
+      program_data_(root_ / "ProgramData"),
+      install_dir_(root_ / "League of Legends"),
+      pki_(options.pki ? options.pki : &test_pki()),
+      shared_(std::make_shared<Shared>()) {
+  shared_->password = std::move(options.password);
+  std::filesystem::create_directories(install_dir_);
+  write_product_settings(
+      "auto_patching_enabled_by_player: true\n"
+      "dependencies:\n"
+      "    Direct X 9:\n"
+      "        hash: \"\"\n"
+      "        phase: Succeeded\n"
+      "locale_data:\n"
+      "    available_locales:\n"
+      "    - fr_FR\n"
+      "    default_locale: fr_FR\n"
+      "product_install_full_path: \"" +
+      install_dir_.string() +
+      "\"\r\n"
+      "product_install_root: \"" +
+      root_.string() + "\"\n");
+}
+
+FakeLeagueClient::~FakeLeagueClient() {
+  stop();
+}
+
+void FakeLeagueClient::start() {
+  stop();
+  server_ = std::make_unique<Server>(*pki_, shared_);
+  write_lockfile();
+}
+
+void FakeLeagueClient::stop() {
+  server_.reset();
+}
+
+void FakeLeagueClient::restart(std::string new_password) {
+  stop();
+  if (!new_password.empty()) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->password = std::move(new_password);
+  }
+  start();
+}
+
+bool FakeLeagueClient::running() const {
+  return server_ != nullptr;
+}
+
+uint16_t FakeLeagueClient::port() const {
+  return server_ ? server_->port : 0;
+}
+
+std::string FakeLeagueClient::password() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->password;
+}
+
+std::filesystem::path FakeLeagueClient::lockfile_path() const {
+  return install_dir_ / "lockfile";
+}
+
+std::filesystem::path FakeLeagueClient::product_settings_path() const {
+  return program_data_ / kProductSettings;
+}
+
+void FakeLeagueClient::write_lockfile() {
+  write_lockfile_text("LeagueClient:" + std::to_string(::getpid()) + ":" + std::to_string(port()) +
+                      ":" + password() + ":https");
+}
+
+void FakeLeagueClient::write_lockfile_text(std::string_view text) {
+  write_text(lockfile_path(), text);
+}
+
+void FakeLeagueClient::remove_lockfile() {
+  std::filesystem::remove(lockfile_path());
+}
+
+void FakeLeagueClient::write_product_settings(std::string_view text) {
+  write_text(product_settings_path(), text);
+}
+
+void FakeLeagueClient::set_reply(const std::string& path, FakeReply reply) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->replies[path] = std::move(reply);
+}
+
+void FakeLeagueClient::set_json(const std::string& path, std::string body, int status) {
+  set_reply(path, FakeReply{status, std::move(body)});
+}
+
+void FakeLeagueClient::remove_reply(const std::string& path) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->replies.erase(path);
+}
+
+std::vector<RecordedRequest> FakeLeagueClient::requests() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->requests;
+}
+
+size_t FakeLeagueClient::request_count(std::string_view path) const {
+  std::lock_guard lock(shared_->mutex);
+  size_t n = 0;
+  for (const RecordedRequest& r : shared_->requests) {
+    if (std::string_view(r.target).substr(0, r.target.find('?')) == path) ++n;
+  }
+  return n;
+}
+
+void FakeLeagueClient::clear_requests() {
+  std::lock_guard lock(shared_->mutex);
+  shared_->requests.clear();
+}
+
+}  // namespace th::fakes
