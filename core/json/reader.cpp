@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "core/json/json.h"
 #include "core/util/format.h"
@@ -67,6 +66,36 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Merges members with equal keys: the first keeps its place and takes the value of the last.
+void remove_repeated_keys(std::vector<Member>& members) {
+  std::vector<std::uint32_t> order(members.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return members[a].key < members[b].key;
+  });
+  std::vector<bool> removed;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    if (members[order[i]].key != members[order[i - 1]].key) continue;
+    // order[i - 1] .. order[i] share a key; find the whole group.
+    std::size_t group_end = i + 1;
+    while (group_end < order.size() && members[order[group_end]].key == members[order[i]].key) {
+      ++group_end;
+    }
+    if (removed.empty()) removed.assign(members.size(), false);
+    members[order[i - 1]].value = std::move(members[order[group_end - 1]].value);
+    for (std::size_t k = i; k < group_end; ++k) removed[order[k]] = true;
+    i = group_end - 1;
+  }
+  if (removed.empty()) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (removed[i]) continue;
+    if (kept != i) members[kept] = std::move(members[i]);
+    ++kept;
+  }
+  members.resize(kept);
 }
 
 }  // namespace
@@ -836,41 +865,30 @@ Result<void, Error> Decoder::parse_value_into(Value& out) {
       if (auto r = begin_object("a map"); !r.ok()) return r;
       out.kind_ = Value::Kind::object;
       auto& members = out.object_.members_;
-      // Repeated keys are found by a linear search in small objects and through an index once an
-      // object grows, so reading stays linear in the size of the document.
-      constexpr std::size_t index_from = 16;
-      std::unordered_map<std::string, std::size_t> index;
+      // A repeated key keeps its first place and takes the last value. Small objects are checked
+      // member by member; larger ones once at their end through a sorted index, so reading stays
+      // O(n log n) in the number of members.
+      constexpr std::size_t check_each_below = 16;
       std::string_view key_view;
       for (;;) {
         auto more = next_key(key_view);
         if (!more.ok()) return th::err(std::move(more).error());
         if (!*more) break;
-        std::string key(key_view);
+        Member& added = members.emplace_back(Member{std::string(key_view), Value()});
         if (auto r = colon(); !r.ok()) return r;
-        Value value;
-        if (auto r = parse_value_into(value); !r.ok()) return r;
-        std::size_t found = members.size();
-        if (members.size() < index_from) {
-          for (std::size_t i = 0; i < members.size(); ++i) {
-            if (members[i].key == key) {
-              found = i;
+        if (auto r = parse_value_into(added.value); !r.ok()) return r;
+        const std::size_t last = members.size() - 1;
+        if (last < check_each_below) {
+          for (std::size_t i = 0; i < last; ++i) {
+            if (members[i].key == members[last].key) {
+              members[i].value = std::move(members[last].value);
+              members.pop_back();
               break;
             }
           }
-        } else {
-          if (index.empty()) {
-            for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].key, i);
-          }
-          auto it = index.find(key);
-          if (it != index.end()) found = it->second;
-        }
-        if (found < members.size()) {
-          members[found].value = std::move(value);
-        } else {
-          if (!index.empty()) index.emplace(key, members.size());
-          members.push_back(Member{std::move(key), std::move(value)});
         }
       }
+      if (members.size() > check_each_below) remove_repeated_keys(members);
       return end_object();
     }
   }

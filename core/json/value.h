@@ -40,9 +40,9 @@ class Object {
   // appended.
   void insert_or_assign(std::string key, Value value);
 
-  std::size_t size() const { return members_.size(); }
-  bool empty() const { return members_.empty(); }
-  const Member& operator[](std::size_t i) const { return members_[i]; }
+  std::size_t size() const;
+  bool empty() const;
+  const Member& operator[](std::size_t i) const;
   std::vector<Member>::const_iterator begin() const;
   std::vector<Member>::const_iterator end() const;
 
@@ -157,6 +157,16 @@ struct Member {
   std::string key;
   Value value;
 };
+
+inline std::size_t Object::size() const {
+  return members_.size();
+}
+inline bool Object::empty() const {
+  return members_.empty();
+}
+inline const Member& Object::operator[](std::size_t i) const {
+  return members_[i];
+}
 
 // The writers behind dump(), for encoders that write JSON text by hand.
 void append_string(std::string& out, std::string_view s);  // quoted and escaped as dump() does

@@ -131,12 +131,14 @@ TEST(JsonValue, ObjectsKeepDocumentOrderAndTheLastValueOfARepeatedKey) {
   // Large objects take the indexed path for repeated keys.
   std::string doc = "{";
   for (int i = 0; i < 40; ++i) doc += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
-  doc += R"("k3":"again","k39":"last"})";
+  doc += R"("k3":"again","k5":"x","k39":"last","k5":"y"})";
   Value big = parsed(doc);
   ASSERT_EQ(big.as_object()->size(), 40u);
   EXPECT_EQ((*big.as_object())[3].key, "k3");
   EXPECT_EQ(*(*big.as_object())[3].value.as_string(), "again");
   EXPECT_EQ(*(*big.as_object())[39].value.as_string(), "last");
+  EXPECT_EQ(*big.find("k5")->as_string(), "y");
+  EXPECT_EQ((*big.as_object())[6].key, "k6");
 }
 
 TEST(JsonValue, PointerLookups) {
