@@ -1,0 +1,86 @@
+// Feeds arbitrary bytes to every record reader of the outside documents. The first byte picks the
+// reader, the rest is the document. A catalog that reads must also survive its own round trip:
+// encoding it gives a text that reads back to an equal record and encodes to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/models/account.h"
+#include "core/models/catalog.h"
+#include "core/models/champion_list.h"
+#include "core/models/match_payload.h"
+#include "core/models/releases.h"
+#include "core/models/short_match.h"
+#include "core/models/timeline.h"
+
+namespace {
+
+void check_catalog(std::string_view text) {
+  auto stored = th::models::parse_catalog(text);
+  if (!stored.ok()) return;
+  const std::string encoded = th::models::encode_catalog(*stored);
+  auto again = th::models::parse_catalog(encoded);
+  if (!again.ok() || !(*again == *stored)) std::abort();
+  if (th::models::encode_catalog(*again) != encoded) std::abort();
+}
+
+void check_stored_match(std::string_view text) {
+  auto payload = th::models::parse_stored_match(text);
+  if (!payload.ok()) return;
+  for (const auto& participant : payload->info.participants) {
+    const std::string* puuid = nullptr;
+    if (const auto* member = participant.find("puuid")) puuid = member->as_string();
+    if (puuid == nullptr) continue;
+    const auto* own = th::models::find_account_participant(*payload, *puuid);
+    if (own == nullptr) std::abort();
+    (void)th::models::read_short_participant(*own);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 12) {
+    case 0:
+      check_catalog(text);
+      break;
+    case 1:
+      (void)th::models::parse_match_payload(text);
+      break;
+    case 2:
+      check_stored_match(text);
+      break;
+    case 3:
+      (void)th::models::parse_timeline(text);
+      break;
+    case 4:
+      (void)th::models::parse_account(text);
+      break;
+    case 5:
+      (void)th::models::parse_active_region(text);
+      break;
+    case 6:
+      (void)th::models::parse_mastery_entries(text);
+      break;
+    case 7:
+      (void)th::models::parse_string_list(text);
+      break;
+    case 8:
+      (void)th::models::parse_champion_catalog(text);
+      break;
+    case 9:
+      (void)th::models::parse_json_array(text);
+      break;
+    case 10:
+      (void)th::models::parse_releases(text);
+      break;
+    case 11:
+      (void)th::models::parse_manifest(text);
+      break;
+  }
+  return 0;
+}
