@@ -72,8 +72,10 @@ int hex_digit(char c) {
 void remove_repeated_keys(std::vector<Member>& members) {
   std::vector<std::uint32_t> order(members.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return members[a].key < members[b].key;
+  // Ties in document order, so each group of equal keys starts with its first occurrence.
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int c = members[a].key.compare(members[b].key);
+    return c < 0 || (c == 0 && a < b);
   });
   std::vector<bool> removed;
   for (std::size_t i = 1; i < order.size(); ++i) {
