@@ -3,6 +3,10 @@
 // non-negative integer, a negative integer or a floating-point number), a string, an array or an
 // object whose members stay in document order.
 //
+// Number classes: an integer written without fraction or exponent is unsigned when >= 0 (-0 is
+// the integer 0) and signed when negative; one that does not fit 64 bits, and every number with
+// a fraction or an exponent, is a float.
+//
 // Equality is structural: object members compare by key whatever their order, arrays element by
 // element. Numbers compare within their class only: the integer 1 and the float 1.0 differ (a
 // non-negative integer is always of the unsigned class, so 1 written as a signed or an unsigned
