@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 #include <system_error>
 
+#include "core/config/toml_writer.h"
 #include "core/util/atomic_file.h"
 #include "core/util/format.h"
 
@@ -26,15 +27,6 @@ constexpr std::array<std::string_view, 2> kUpdateChannelWords = {"stable", "beta
 constexpr std::array<std::string_view, 9> kKnownKeys = {
     "riot_api_key", "riot_id",        "region",        "tray_notice_shown",      "close_to_tray",
     "theme",        "update_channel", "champion_sort", "open_recap_at_match_end"};
-
-// Ordinary TOML: basic strings with escapes (a multi-line string would lose a leading line
-// feed), no indentation, decimal integers. Floats keep toml++'s 17 significant digits: the
-// "relaxed" precision rounds to 6 and would change the values of extra keys.
-constexpr toml::format_flags kFormatFlags =
-    toml::toml_formatter::default_flags & ~toml::format_flags::allow_literal_strings &
-    ~toml::format_flags::allow_multi_line_strings & ~toml::format_flags::indentation &
-    ~toml::format_flags::allow_binary_integers & ~toml::format_flags::allow_octal_integers &
-    ~toml::format_flags::allow_hexadecimal_integers;
 
 std::string position_text(const toml::source_region& where) {
   return fill(" at line {} column {}", where.begin.line, where.begin.column);
@@ -126,18 +118,10 @@ class KnownKeyReader {
   std::string failure_;
 };
 
-std::string format_toml(const toml::table& table) {
-  std::ostringstream out;
-  out << toml::toml_formatter{table, kFormatFlags};
-  return out.str();
-}
-
-// One `key = value` line, formatted by toml++ so strings are escaped like the rest of the file.
-template <class V>
-void append_line(std::string& out, std::string_view key, V&& value) {
-  toml::table one;
-  one.insert(key, std::forward<V>(value));
-  out += format_toml(one);
+void append_line(std::string& out, std::string_view key, std::string_view value_text) {
+  out += toml_text::key(key);
+  out += " = ";
+  out += value_text;
   out += '\n';
 }
 
@@ -211,42 +195,39 @@ Result<Config, std::string> parse_config_toml(std::string_view text) {
 }
 
 Result<std::string, std::string> config_toml_text(const Config& config) {
-  try {
-    const Preferences& prefs = config.preferences;
-    std::string out;
-    append_line(out, "riot_id", config.riot_id);
-    append_line(out, "region", config.region);
-    append_line(out, "tray_notice_shown", config.tray_notice_shown);
-    append_line(out, "close_to_tray", prefs.close_to_tray);
-    append_line(out, "theme", kThemeWords[static_cast<size_t>(prefs.theme)]);
-    if (prefs.update_channel)
-      append_line(out, "update_channel",
-                  kUpdateChannelWords[static_cast<size_t>(*prefs.update_channel)]);
-    if (prefs.champion_sort)
-      append_line(out, "champion_sort",
-                  kChampionSortWords[static_cast<size_t>(*prefs.champion_sort)]);
-    append_line(out, "open_recap_at_match_end", prefs.open_recap_at_match_end);
+  const Preferences& prefs = config.preferences;
+  auto word = [](const auto& words, auto value) {
+    return toml_text::string(words[static_cast<size_t>(value)]);
+  };
+  auto flag = [](bool value) { return value ? "true" : "false"; };
+  std::string out;
+  append_line(out, "riot_id", toml_text::string(config.riot_id));
+  append_line(out, "region", toml_text::string(config.region));
+  append_line(out, "tray_notice_shown", flag(config.tray_notice_shown));
+  append_line(out, "close_to_tray", flag(prefs.close_to_tray));
+  append_line(out, "theme", word(kThemeWords, prefs.theme));
+  if (prefs.update_channel)
+    append_line(out, "update_channel", word(kUpdateChannelWords, *prefs.update_channel));
+  if (prefs.champion_sort)
+    append_line(out, "champion_sort", word(kChampionSortWords, *prefs.champion_sort));
+  append_line(out, "open_recap_at_match_end", flag(prefs.open_recap_at_match_end));
 
-    // A known name among the extra keys (only possible for a record built in code) would
-    // repeat a key, or write the API key into the file: such entries are not written.
-    const toml::table* extra = &config.extra;
-    toml::table filtered;
-    for (const std::string_view key : kKnownKeys) {
-      if (config.extra.contains(key)) {
-        filtered = config.extra;
-        for (const std::string_view k : kKnownKeys) filtered.erase(k);
-        extra = &filtered;
-        break;
-      }
-    }
-    if (!extra->empty()) {
-      out += format_toml(*extra);
-      if (!out.ends_with('\n')) out += '\n';
-    }
-    return out;
+  // A known name among the extra keys (only possible for a record built in code) would repeat
+  // a key, or put an API key into the file: such entries are not written.
+  const toml::table* extra = &config.extra;
+  toml::table filtered;
+  if (std::any_of(kKnownKeys.begin(), kKnownKeys.end(),
+                  [&](std::string_view k) { return config.extra.contains(k); })) {
+    filtered = config.extra;
+    for (const std::string_view k : kKnownKeys) filtered.erase(k);
+    extra = &filtered;
+  }
+  try {
+    toml_text::append_table(out, *extra);
   } catch (const std::exception& e) {
     return err(std::string(e.what()));
   }
+  return out;
 }
 
 CoreResult<Config> read_config_file(const fs::path& path) {

@@ -159,10 +159,37 @@ TEST_F(ConfigTest, SavedFileHasTheFixedKeyOrderThenTheExtraKeys) {
        "nl = \"\\nstarts with a line feed\"\n[[runs]]\nn = 1\n[[runs]]\nn = 2\n",
        std::string(kDefaultText) +
            "big = 9007199254740993\nhex = 255\nnl = \"\\nstarts with a line feed\"\n"
-           "ratio = 0.10000000000000001\nwhen = 1979-05-27T07:32:00.5-08:00\n\n[[runs]]\nn = 1\n\n"
+           "ratio = 0.1\nwhen = 1979-05-27T07:32:00.5-08:00\n\n[[runs]]\nn = 1\n\n"
            "[[runs]]\nn = 2\n"},
+      {"floats read back to the same double",
+       "a = 1.0\nb = 0.12345678901234567\nc = 1e300\nd = -0.0\ne = nan\nf = -inf\n",
+       std::string(kDefaultText) +
+           "a = 1.0\nb = 0.12345678901234566\nc = 1e+300\nd = -0.0\ne = nan\nf = -inf\n"},
+      {"keys that need quotes, inline values",
+       "\"it's\" = 1\n\"tab\\tkey\" = 2\n\"\" = 3\n\"a.b\" = 4\n"
+       "mixed = [1, [\"x\"], { \"o'k\" = true, sub = { deep = 1, none = {} } }]\nempty = []\n"
+       "none = {}\n",
+       std::string(kDefaultText) +
+           "\"\" = 3\n\"a.b\" = 4\nempty = []\n\"it's\" = 1\n"
+           "mixed = [ 1, [ \"x\" ], { \"o'k\" = true, sub.deep = 1, sub.none = {} } ]\n"
+           "\"tab\\tkey\" = 2\n\n[none]\n"},
+      {"tables holding only tables are implied by their headers",
+       "[deep.a.b]\nc = 1\n[[deep.runs]]\n[top]\n",
+       std::string(kDefaultText) + "\n[deep.a.b]\nc = 1\n\n[[deep.runs]]\n\n[top]\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(resave(c.text), c.saved) << c.what;
+  for (const auto& c : cases) {
+    const std::string saved = resave(c.text);
+    EXPECT_EQ(saved, c.saved) << c.what;
+    // What was saved reads back to what was loaded.
+    put(path_, c.text);
+    const auto before = load_config(path_, store_);
+    put(path_, saved);
+    const auto after = load_config(path_, store_);
+    ASSERT_TRUE(before.ok() && after.ok()) << c.what;
+    if (c.text.find("nan") == std::string::npos) {
+      EXPECT_EQ(*after, *before) << c.what;  // NaN never equals itself
+    }
+  }
 
   // zeta (an integer), alpha (a string) and a table beta, in any order, with a comment.
   const std::string found =
