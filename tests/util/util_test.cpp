@@ -113,6 +113,11 @@ TEST_F(AtomicFileTest, FailedRenameKeepsTargetAndRemovesTemporary) {
   EXPECT_FALSE(fs::exists(dir_ / "12.part"));
 }
 
+TEST_F(AtomicFileTest, ReadFileFailsOnFolderAndMissingFile) {
+  EXPECT_FALSE(read_file(dir_).ok());
+  EXPECT_FALSE(read_file(dir_ / "missing").ok());
+}
+
 TEST_F(AtomicFileTest, MissingFolderFails) {
   EXPECT_FALSE(write_file_atomically(dir_ / "missing" / "x.json", "x"));
 }
