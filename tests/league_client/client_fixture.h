@@ -32,7 +32,8 @@ class ClientFixture : public ::testing::Test {
   static LeagueClientSettings test_settings() {
     LeagueClientSettings settings;
     settings.root_pem = fakes::test_pki().root_pem;
-    settings.request_limit = std::chrono::milliseconds(3000);
+    settings.request_limit =
+        std::chrono::seconds(30);  // generous: sanitizer builds on a busy machine
     return settings;
   }
   std::unique_ptr<LeagueClient> make_client(LeagueClientSettings settings = test_settings()) {

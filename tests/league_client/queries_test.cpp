@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/json/json.h"
 #include "core/league_client/league_client.h"
 #include "tests/league_client/client_fixture.h"
@@ -417,6 +420,28 @@ TEST_F(QueriesTest, ChampSelectFailures) {
   bad = make_client()->fetch_champ_select();
   ASSERT_FALSE(bad.ok());
   EXPECT_TRUE(bad.error().text.starts_with("Réponse du client illisible : ")) << bad.error().text;
+}
+
+TEST_F(QueriesTest, OperationsRunFromSeveralThreadsAtOnce) {
+  auto client = make_client();
+  fake().set_json(kSummoner, R"({"gameName":"Kha","tagLine":"EUW","puuid":"p-1"})");
+  fake().set_json(kGameflow, R"({"phase":"InProgress","gameData":{"gameId":5}})");
+  fake().set_json(kEndOfGame, R"({"gameId":5})");
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 5; ++i) {
+        const bool ok =
+            t % 2 == 0 ? client->current_summoner().ok()
+                       : client->gameflow_status().ok() && client->fetch_end_of_game().has_value();
+        if (!ok) ++failures;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(client->identity(), (ClientIdentity{"Kha#EUW", "p-1"}));
 }
 
 }  // namespace
