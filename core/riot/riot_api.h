@@ -10,14 +10,10 @@
 #include <vector>
 
 #include "core/error/error.h"
+#include "core/models/account.h"
 #include "core/riot/pacing.h"
 
 namespace th {
-
-namespace models {
-struct Account;       // core/models/account.h
-struct ActiveRegion;  // core/models/account.h
-}  // namespace models
 
 // Champion mastery of an account: (champion id, points) in reply order.
 using ChampionMasteries = std::vector<std::pair<uint32_t, uint64_t>>;

@@ -182,6 +182,8 @@ FakeRiotServer::FakeRiotServer(std::string api_key)
   // up new ones.
   server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   server_->set_keep_alive_timeout(2);
+  server_->set_tcp_nodelay(true);
+  server_->set_keep_alive_max_count(1000);
   server_->Get(".*",
                [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
   port_ = server_->bind_to_any_port("127.0.0.1");
