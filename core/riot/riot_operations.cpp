@@ -1,8 +1,8 @@
-#include "core/riot/riot_client.h"
-#include "core/util/format.h"
-
 // The ten Riot web API operations: one endpoint path each, sent through riot_request, and the
 // reply read into its record (the two match payloads are returned as text).
+
+#include "core/riot/riot_client.h"
+#include "core/util/format.h"
 
 namespace th {
 

@@ -40,6 +40,7 @@ class RiotClientTest : public ::testing::Test {
 
 TEST_F(RiotClientTest, RequestCarriesTheKeyAndReturnsTheBody) {
   fake.set_reply("/some/path?x=1", fakes::reply_of(200, "payload"));
+  fake.set_time_source([this] { return clock.monotonic(); });
   const RiotResult<std::string> r =
       client->riot_request(client->base_url(), "/some/path?x=1", hook);
   ASSERT_TRUE(r.ok()) << riot_error_message(r.error());
@@ -50,7 +51,8 @@ TEST_F(RiotClientTest, RequestCarriesTheKeyAndReturnsTheBody) {
   EXPECT_EQ(log[0].host, europe());
   EXPECT_EQ(log[0].target, "/some/path?x=1");
   EXPECT_EQ(log[0].token, std::optional<std::string>(FakeRiotServer::kApiKey));
-  EXPECT_EQ(client->pacer().send_times().size(), 1u);
+  EXPECT_EQ(log[0].arrived, clock.monotonic());
+  EXPECT_EQ(client->pacer().send_times(), std::vector<MonoTime>{clock.monotonic()});
 }
 
 TEST_F(RiotClientTest, EmptyKeyFailsBeforeHookPacingAndSending) {
