@@ -1,0 +1,230 @@
+#include "core/store/status.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/store/progress_count.h"
+#include "core/store/store.h"
+#include "tests/store/store_support.h"
+
+namespace th {
+namespace {
+
+using namespace std::chrono_literals;
+using test::exec;
+
+class StatusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_ = test::open_test_store(temp_.path() / "tallyhorn.db");
+    ASSERT_TRUE(store_);
+  }
+  test::TempFolder temp_;
+  std::unique_ptr<MatchStore> store_;
+};
+
+TEST_F(StatusTest, InitialState) {
+  EXPECT_EQ(sync_status(*store_), SyncStatus{});
+  EXPECT_EQ(client_account(*store_), nullptr);
+  EXPECT_EQ(take_pending_result(*store_), std::nullopt);
+  auto state = store_->state.lock();
+  EXPECT_EQ(state->busy_passes, 0u);
+  EXPECT_EQ(state->last_gameflow, GameflowStatus{});
+  EXPECT_EQ(state->last_gameflow.phase, ClientPhase::None);
+  EXPECT_EQ(state->next_block_pass_at, 0);
+  EXPECT_EQ(state->block_pass_window_end, 0);
+  EXPECT_FALSE(state->block_pass_requested);
+  EXPECT_FALSE(state->no_open_blocks);
+  EXPECT_TRUE(state->pending_fetches.empty());
+  EXPECT_TRUE(state->watched_games.empty());
+  EXPECT_EQ(store_->finalized_matches.load(), 0u);
+  EXPECT_EQ(store_->deletion_count.load(), 0u);
+}
+
+TEST_F(StatusTest, SyncStatusIsOneConsistentCopy) {
+  {
+    auto state = store_->state.lock();
+    state->active_account = AccountRow{"p1", "A", "B"};
+    state->client_riot_id = "Secret#Name";
+    state->progress_check = ProgressCheck{ProgressCheck::Differ, 7, 9};
+  }
+  record_sync_issue(*store_, SyncIssue{SyncIssue::Kind::RateLimited, {}});
+  const SyncStatus status = sync_status(*store_);
+  EXPECT_EQ(status,
+            (SyncStatus{AccountRow{"p1", "A", "B"}, SyncIssue{SyncIssue::Kind::RateLimited, {}},
+                        ProgressCheck{ProgressCheck::Differ, 7, 9}, true}));
+}
+
+TEST_F(StatusTest, RecordAndClearIssues) {
+  const SyncIssue failed = SyncIssue::failed("Erreur de stockage : disk I/O error");
+  EXPECT_EQ(record_sync_issue(*store_, failed), failed);
+  EXPECT_EQ(sync_status(*store_).last_issue, failed);
+
+  struct Case {
+    SyncIssue issue;
+    bool include_pending_game;
+    bool kept;
+  };
+  const SyncIssue pending{SyncIssue::Kind::LastGameNotYetAvailable, {}};
+  const SyncIssue no_account{SyncIssue::Kind::NoAccount, {}};
+  const Case cases[] = {
+      {pending, false, true},
+      {pending, true, false},
+      {no_account, false, false},
+      {failed, true, false},
+  };
+  for (const Case& c : cases) {
+    record_sync_issue(*store_, c.issue);
+    clear_sync_issue(*store_, c.include_pending_game);
+    EXPECT_EQ(sync_status(*store_).last_issue, c.kept ? std::optional(c.issue) : std::nullopt)
+        << static_cast<int>(c.issue.kind) << " " << c.include_pending_game;
+  }
+}
+
+TEST_F(StatusTest, PendingResultIsTakenOnce) {
+  store_->state.lock()->last_game_signal = std::optional<uint64_t>(7012345678);
+  using Signal = std::optional<std::optional<uint64_t>>;
+  EXPECT_EQ(take_pending_result(*store_), Signal(std::optional<uint64_t>(7012345678)));
+  EXPECT_EQ(take_pending_result(*store_), std::nullopt);
+  store_->state.lock()->last_game_signal = std::optional<uint64_t>();
+  EXPECT_EQ(take_pending_result(*store_), Signal(std::in_place));  // an end without game id
+}
+
+TEST_F(StatusTest, ClientAccountIsASharedReference) {
+  auto text = std::make_shared<const std::string>("name#tag");
+  store_->state.lock()->client_account = text;
+  const auto first = client_account(*store_);
+  store_->state.lock()->client_account.reset();
+  EXPECT_EQ(first.get(), text.get());
+  EXPECT_EQ(*first, "name#tag");
+  EXPECT_EQ(client_account(*store_), nullptr);
+}
+
+TEST_F(StatusTest, WaitUntilIdleReturnsAtOnceWhenIdle) {
+  wait_until_idle(*store_);
+  {
+    RefreshPass pass(*store_);
+    EXPECT_EQ(store_->state.lock()->busy_passes, 1u);
+  }
+  EXPECT_EQ(store_->state.lock()->busy_passes, 0u);
+  wait_until_idle(*store_);
+}
+
+TEST_F(StatusTest, WaitUntilIdleWakesEveryWaiterWhenTheLastPassEnds) {
+  enter_refresh_pass(*store_);
+  enter_refresh_pass(*store_);
+  std::atomic<int> woken{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i) {
+    waiters.emplace_back([&] {
+      wait_until_idle(*store_);
+      ++woken;
+    });
+  }
+  leave_refresh_pass(*store_);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(woken.load(), 0);  // one pass still runs
+  leave_refresh_pass(*store_);
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(woken.load(), 3);
+}
+
+TEST_F(StatusTest, WaitUntilIdleWaitsAcrossPassesWhileAGameIsWatched) {
+  store_->state.lock()->watched_games.push_back(WatchedGame{7, 1000, 0, 0});
+  std::atomic<bool> returned{false};
+  std::thread waiter([&] {
+    wait_until_idle(*store_);
+    returned = true;
+  });
+  for (int i = 0; i < 3; ++i) {
+    RefreshPass pass(*store_);
+  }
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(returned.load());
+  {
+    // The watch pass that imports the game clears the list before it ends.
+    RefreshPass pass(*store_);
+    store_->state.lock()->watched_games.clear();
+  }
+  waiter.join();
+  EXPECT_TRUE(returned.load());
+}
+
+class ProgressCounterTest : public StatusTest {
+ protected:
+  void SetUp() override {
+    StatusTest::SetUp();
+    // Shipped table: "Saison 2025" from 1741132800000, "Saison 1 2026" from 1767830400000.
+    exec(*store_, R"sql(
+      INSERT INTO accounts (puuid, game_name, tag_line) VALUES ('p1', 'A', 'B'), ('p2', 'C', 'D');
+      INSERT INTO matches VALUES
+        ('p1', 'EUW1_1', 1750, 266, 'Aatrox', 1, 1, 1741132800000, '{}', 0),
+        ('p1', 'EUW1_2', 1750, 266, 'Aatrox', 1, 1, 1741132800001, '{}', 0),
+        ('p1', 'EUW1_3', 1700, 103, 'Ahri', 1, 1, 1750000000000, '{}', 1),
+        ('p1', 'EUW1_4', 1750, 86, 'Garen', 2, 1, 1750000000000, '{}', 0),
+        ('p1', 'EUW1_5', 1750, 238, 'Zed', 1, 1, 1767830400000, '{}', 0),
+        ('p1', 'EUW1_6', 1750, 84, 'Akali', 1, 1, 1741132799999, '{}', 0),
+        ('p2', 'EUW1_7', 1750, 1, 'Annie', 1, 1, 1750000000000, '{}', 0);
+    )sql");
+  }
+
+  ProgressCheck check(std::optional<ProgressionCounter> counter,
+                      std::optional<AccountRow> account) {
+    {
+      auto state = store_->state.lock();
+      state->progression_counter = std::move(counter);
+      state->active_account = std::move(account);
+    }
+    check_progress_counter(*store_);
+    return sync_status(*store_).progress_check;
+  }
+};
+
+TEST_F(ProgressCounterTest, ChampionsValidatedInTheSeason) {
+  EXPECT_EQ(*count_validated_champions(*store_, "p1", "Saison 2025"), 2u);
+  EXPECT_EQ(*count_validated_champions(*store_, "p1", "Saison 1 2026"), 1u);
+  EXPECT_EQ(*count_validated_champions(*store_, "p2", "Saison 2 2026"), 0u);
+  auto unknown = count_validated_champions(*store_, "p1", "saison 2025");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error(), CoreError::unknown_season("saison 2025"));
+}
+
+TEST_F(ProgressCounterTest, Outcomes) {
+  const AccountRow p1{"p1", "A", "B"};
+  struct Case {
+    std::optional<ProgressionCounter> counter;
+    std::optional<AccountRow> account;
+    ProgressCheck expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, p1, {0, 0, 0}},
+      {ProgressionCounter{"Saison 2025", 2}, std::nullopt, {0, 2, 0}},
+      {ProgressionCounter{"Saison inconnue", 2}, p1, {0, 2, 0}},
+      {ProgressionCounter{"Saison 2025", 2}, p1, {1, 2, 2}},
+      {ProgressionCounter{"Saison 2025", 3}, p1, {2, 3, 2}},
+      {ProgressionCounter{"Saison 2 2026", 0}, p1, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(check(c.counter, c.account), c.expected)
+        << (c.counter ? c.counter->season : "no counter");
+  }
+}
+
+TEST_F(ProgressCounterTest, CountComesFromTheStoreSourceWithoutTheStateLock) {
+  std::string asked;
+  store_->validated_count = [&](MatchStore& store, const std::string& puuid,
+                                const std::string& season) -> CoreResult<uint64_t> {
+    asked = puuid + " " + season;
+    (void)sync_status(store);  // would never return if the state lock were held
+    return uint64_t{41};
+  };
+  EXPECT_EQ(check(ProgressionCounter{"Saison 2025", 41}, AccountRow{"p1", "A", "B"}),
+            (ProgressCheck{1, 41, 41}));
+  EXPECT_EQ(asked, "p1 Saison 2025");
+}
+
+}  // namespace
+}  // namespace th
