@@ -208,6 +208,12 @@ FakeChampionData::FakeChampionData() {
   server_ = std::make_unique<httplib::SSLServer>(pki.server_cert_file.c_str(),
                                                  pki.server_key_file.c_str());
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    std::function<void(const std::string&)> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = hook_;
+    }
+    if (hook) hook(req.path);
     std::optional<Reply> reply = answer(req.path);
     if (!reply) {
       res.status = 404;
@@ -249,6 +255,11 @@ void FakeChampionData::set_reply(const std::string& path, int status, std::strin
 void FakeChampionData::clear_reply(const std::string& path) {
   std::lock_guard lock(mutex_);
   overrides_.erase(path);
+}
+
+void FakeChampionData::set_request_hook(std::function<void(const std::string&)> hook) {
+  std::lock_guard lock(mutex_);
+  hook_ = std::move(hook);
 }
 
 void FakeChampionData::remove_loading_art(const std::string& key) {

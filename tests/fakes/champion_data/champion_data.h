@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,9 @@ class FakeChampionData {
   // Keys without loading art (404) or without splash art (404).
   void remove_loading_art(const std::string& key);
 
+  // Called on a server thread before each request is answered, with its path.
+  void set_request_hook(std::function<void(const std::string&)> hook);
+
   // Requests, counted by path (without query).
   size_t request_count(const std::string& path) const;
   size_t total_requests() const;
@@ -106,6 +110,7 @@ class FakeChampionData {
   std::vector<std::string> no_loading_;
   std::vector<std::string> log_;
   std::map<std::string, size_t> counts_;
+  std::function<void(const std::string&)> hook_;
 
   std::unique_ptr<httplib::SSLServer> server_;
   std::thread thread_;
