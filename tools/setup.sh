@@ -26,4 +26,4 @@ th_install_packages() {
     "${missing[@]}" || return 1
 }
 
-th_jobs() { nproc 2>/dev/null || echo 2; }
+th_jobs() { echo "${TH_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
