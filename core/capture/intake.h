@@ -1,0 +1,97 @@
+#pragma once
+// Intake and resolution of end-of-game stats blocks. A block received from the League client is
+// first stored as it came, as an open row of `end_of_game_blocks`, and resolved later: the
+// resolution finds the account that played, decides whether the game was an Arena game and links
+// the block to a match of that account, a match already stored from Riot or a provisional match
+// built from the block itself. A block that cannot be resolved yet stays open and is tried again
+// at the next block pass of the watch, so nothing received is lost while the account, the Arena
+// test or the database is not ready.
+//
+// Locks: the storing and the resolution take the state lock and the connection lock of the store
+// each for one short step and never hold both at once.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/capture/block.h"
+#include "core/error/error.h"
+#include "core/league_client/league_client_api.h"
+#include "core/store/sqlite.h"
+
+namespace th {
+
+class MatchStore;
+
+// One block as the resolution sees it.
+struct BlockRow {
+  std::optional<int64_t> id;  // the row id; none when storing the block failed
+  std::string raw;            // the block's JSON as received
+  std::optional<std::string> client_puuid;
+  std::optional<std::string> signed_in_riot_id;  // game name, '#', tag line
+  int64_t received_at_ms = 0;                    // ms since 1970 UTC
+
+  bool operator==(const BlockRow&) const = default;
+};
+
+// Reports one game newly recorded from a block: called with the store, the account's puuid and
+// the match id of the provisional match just inserted, on the resolving thread. The watch pass
+// makes it from the statistics' recorded-match report and the caller's callback; an empty
+// function reports nothing.
+using RecordedMatchReport =
+    std::function<void(MatchStore& store, const std::string& puuid, const std::string& match_id)>;
+
+// The open-block query of the block pass; read its rows with read_block_row.
+inline constexpr std::string_view kOpenBlocksQuery =
+    "SELECT id, received_at_ms, client_puuid, signed_in_riot_id, raw\n"
+    "  FROM end_of_game_blocks WHERE done = 0 ORDER BY id";
+
+// Stores a received block as an open row. `game_id` is the block's when it parsed; without one
+// no duplicate test is made. None when the same block (game id and signed-in Riot ID) is stored
+// already; otherwise the row, without `id` when the database refused it (the failure is then the
+// last sync issue).
+std::optional<BlockRow> store_end_of_game_block(MatchStore& store, const EndOfGameRecord& record,
+                                                std::optional<uint64_t> game_id,
+                                                int64_t received_at_ms);
+
+// One row of kOpenBlocksQuery.
+CoreResult<BlockRow> read_block_row(const sqlite::Statement& row);
+
+// Every open row, in id order; `db` is the store's connection, locked by the caller.
+CoreResult<std::vector<BlockRow>> load_open_block_rows(sqlite::Database& db);
+
+// Resolves one block: leaves it open, marks it done as not an Arena game, or links it to a stored
+// or a new provisional match. `block` is the row's block when the caller parsed it already.
+// True when a new provisional match was inserted from this block; a game recorded within 30
+// minutes of its block's arrival is handed to `report`.
+bool resolve_end_of_game_block(MatchStore& store, const BlockRow& row,
+                               std::optional<EndOfGameBlock> block, int64_t now_ms,
+                               const RecordedMatchReport& report);
+
+// The platform prefix of the match id: the block's platform, else the account's; none when
+// neither is known or the account's cannot be read.
+std::optional<std::string> match_platform(const std::optional<std::string>& block_platform,
+                                          MatchStore& store, std::string_view puuid);
+
+// The bookkeeping once a block is linked to a match: the game no longer waits as a watched game,
+// a game still shown in progress is marked handled, a "last game not yet available" notice is
+// withdrawn, and a provisional match is queued (again) for its fetch from Riot.
+void note_provisional_match(MatchStore& store, std::string_view puuid, std::string_view match_id,
+                            uint64_t game_id, int64_t now_ms);
+
+// The default team count of an Arena queue when a block does not show two subteams or more.
+uint32_t default_team_count(uint32_t queue_id);
+
+// The watch pass's intake of a record taken from the store's end-of-game slot or from the client:
+// stores it with `now_ms` as its received time, moves the next block pass at least 20 s on, and
+// resolves the stored row. When the database refused the row and the resolution inserted nothing,
+// the record goes back into the slot (unless a newer record arrived there meanwhile) to be stored
+// at a later pass; a record whose game id the table cannot hold is not kept, since no pass would
+// ever store it. True when a new provisional match was inserted.
+bool intake_end_of_game_record(MatchStore& store, EndOfGameRecord record, int64_t now_ms,
+                               const RecordedMatchReport& report);
+
+}  // namespace th
