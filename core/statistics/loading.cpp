@@ -1,0 +1,174 @@
+#include "core/statistics/loading.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "core/champions/card_image.h"
+#include "core/champions/champions.h"
+#include "core/game_data/cache_files.h"
+#include "core/seasons/seasons.h"
+#include "core/splash/splash.h"
+#include "core/store/queries.h"
+#include "core/store/store.h"
+
+namespace th {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kMasteryMarker = "SELECT value FROM meta WHERE name = ?1";
+constexpr std::string_view kMasteryPoints =
+    "SELECT champion_id, points FROM mastery WHERE puuid = ?1";
+
+// The account's mastery points by champion id; none when its mastery was never fetched (no
+// meta marker). Both reads run under one hold of the connection lock.
+//
+// The mastery refresh keeps the table; this is its reader, kept beside the statistics (its
+// only caller) so the statistics need nothing of the capture code, which reports recorded
+// matches through this module.
+CoreResult<std::optional<std::unordered_map<uint32_t, int64_t>>> read_mastery(
+    MatchStore& store, std::string_view puuid) {
+  using Points = std::unordered_map<uint32_t, int64_t>;
+  auto db = store.connection.lock();
+  auto marker = db->query_value<std::string>(kMasteryMarker, mastery_meta_key(puuid));
+  if (!marker) return err(std::move(marker).error());
+  if (!marker->has_value()) return std::optional<Points>();
+  auto stmt = db->prepare(kMasteryPoints);
+  if (!stmt) return err(std::move(stmt).error());
+  if (auto bound = stmt->bind_all(puuid); !bound) return err(std::move(bound).error());
+  Points points;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return err(std::move(row).error());
+    if (!*row) break;
+    auto id = stmt->get<uint32_t>(0);
+    if (!id) return err(std::move(id).error());
+    auto value = stmt->get<int64_t>(1);
+    if (!value) return err(std::move(value).error());
+    points[*id] = *value;
+  }
+  return std::optional<Points>(std::move(points));
+}
+
+void add_mastery(MatchStore& store, std::string_view puuid, std::vector<ChampionStats>& rows) {
+  auto mastery = read_mastery(store, puuid);
+  // Mastery is a nicety of the rows: a failure to read it leaves them without points.
+  if (!mastery || !mastery->has_value()) return;
+  const auto& points = **mastery;
+  for (ChampionStats& row : rows) {
+    const auto it = points.find(row.id);
+    row.mastery_points = it != points.end() ? it->second : 0;
+  }
+}
+
+// Each folder is listed once; rows then look their file names up in the listings.
+void add_image_paths(const fs::path& portraits, std::vector<ChampionStats>& rows) {
+  const std::set<std::string> portrait_files = list_file_names(portraits);
+  const std::set<std::string> card_files = list_file_names(cards_folder(portraits));
+  std::map<std::string, SplashArt> splashes = list_cached_splashes(splash_folder(portraits));
+  for (ChampionStats& row : rows) {
+    // A listed splash goes to one row only, the first of its key.
+    if (auto node = splashes.extract(row.key)) row.splash = std::move(node.mapped());
+    // Listed names never hold a separator, so a key that is not a plain file name never
+    // matches one.
+    std::string portrait_name = row.key + ".png";
+    if (portrait_files.contains(portrait_name)) row.portrait_path = portraits / portrait_name;
+    if (card_files.contains(row.key + ".jpg")) row.card_path = card_image_path(portraits, row.key);
+  }
+}
+
+}  // namespace
+
+CoreResult<Statistics> load_statistics(MatchStore& store, std::string_view puuid,
+                                       const StatisticsQuery& query) {
+  std::optional<SeasonWindow> window;
+  if (query.season) {
+    const auto range = season_range(store.seasons, *query.season);
+    if (!range) return err(CoreError::unknown_season(*query.season));
+    window = SeasonWindow{range->first, range->second};
+  }
+  auto champions = list_champions(store);
+  if (!champions) return err(std::move(champions).error());
+  auto matches = load_account_matches(store, puuid);
+  if (!matches) return err(std::move(matches).error());
+
+  Statistics stats =
+      compute_statistics(std::move(champions).value(), *matches, window, query.format);
+  add_mastery(store, puuid, stats.rows);
+  if (!store.portraits_folder.empty()) add_image_paths(store.portraits_folder, stats.rows);
+  return stats;
+}
+
+CoreResult<uint64_t> statistics_validated_count(MatchStore& store, const std::string& puuid,
+                                                const std::string& season) {
+  auto stats = load_statistics(store, puuid, StatisticsQuery{season, std::nullopt});
+  if (!stats) return err(std::move(stats).error());
+  return stats->season ? stats->season->validated_count : 0;
+}
+
+std::optional<uint64_t> game_id_of_match_id(std::string_view match_id) {
+  const size_t underscore = match_id.rfind('_');
+  if (underscore == std::string_view::npos) return std::nullopt;
+  std::string_view digits = match_id.substr(underscore + 1);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  uint64_t value = 0;
+  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (value > (kMax - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+void report_recorded_match(MatchStore& store, std::string_view puuid, std::string_view match_id,
+                           const RecordedMatchCallback& on_record) {
+  auto stored = load_match_summary(store, puuid, match_id);
+  if (!stored || !stored->has_value()) return;
+  const MatchSummary& match = **stored;
+
+  RecordedMatch record;
+  if (std::optional<Season> season = season_at(store.seasons, match.started_at_ms)) {
+    // The window of the first season of that name, as every lookup by name does.
+    if (const auto range = season_range(store.seasons, season->name)) {
+      auto season_matches =
+          load_champion_matches(store, puuid, match.champion_id, range->first, range->second);
+      if (!season_matches) return;
+      record.milestone = match_milestone(*season_matches, match_id);
+    }
+    record.season = std::move(season->name);
+  }
+  record.game_id = game_id_of_match_id(match_id);
+  record.puuid = std::string(puuid);
+  record.match_id = std::string(match_id);
+  record.queue = queue_kind_of(match.queue_id);
+  record.started_at_ms = match.started_at_ms;
+  record.champion_id = match.champion_id;
+  record.provisional = match.provisional;
+  if (on_record) on_record(std::move(record));
+}
+
+CoreResult<std::vector<MatchSummary>> recent_champion_matches(MatchStore& store,
+                                                              std::string_view puuid,
+                                                              uint32_t champion_id,
+                                                              std::string_view season,
+                                                              uint64_t count) {
+  const auto range = season_range(store.seasons, season);
+  if (!range) return err(CoreError::unknown_season(std::string(season)));
+  auto matches = load_champion_matches(store, puuid, champion_id, range->first, range->second);
+  if (!matches) return err(std::move(matches).error());
+  std::vector<MatchSummary> recent = std::move(matches).value();
+  std::reverse(recent.begin(), recent.end());
+  if (recent.size() > count) recent.resize(static_cast<size_t>(count));
+  return recent;
+}
+
+}  // namespace th
