@@ -36,10 +36,11 @@ struct ProgressionGroup {
 
 // What the program fixes and tests replace.
 struct LeagueClientSettings {
-  std::string root_pem;                           // empty: the built-in root
-  std::chrono::milliseconds request_limit{5000};  // overall limit of one REST request
-  std::chrono::milliseconds connect_limit{5000};  // TCP connect limit of the event socket
-  Clock* clock = nullptr;                         // null: the system clock (event-socket waits)
+  std::string root_pem;                            // empty: the built-in root
+  std::chrono::milliseconds request_limit{5000};   // overall limit of one REST request
+  std::chrono::milliseconds connect_limit{5000};   // TCP connect limit of the event socket
+  std::chrono::milliseconds event_io_limit{5000};  // its read and write limits while connecting
+  Clock* clock = nullptr;                          // null: the system clock (event-socket waits)
 };
 
 // The HTTP status and body of one reply.

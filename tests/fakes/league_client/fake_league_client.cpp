@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -13,7 +14,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -23,6 +27,7 @@ namespace th::fakes {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
+namespace websocket = beast::websocket;
 namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
@@ -60,11 +65,55 @@ std::filesystem::path fresh_temp_dir(std::string_view tag) {
   return dir;
 }
 
+namespace {
+
+// One thing the test sends on the event socket.
+struct EventOut {
+  enum class Kind { Text, Binary, Ping, Close, Drop };
+  Kind kind = Kind::Text;
+  std::string payload;
+};
+
+// An event connection as the test side reaches it (from any thread).
+class EventPeer {
+ public:
+  virtual ~EventPeer() = default;
+  virtual void post(EventOut out) = 0;
+};
+
+// "OnJsonApiEvent_lol-gameflow_v1_session" -> "/lol-gameflow/v1/session".
+std::string event_uri(std::string_view name) {
+  constexpr std::string_view kPrefix = "OnJsonApiEvent_";
+  if (name.substr(0, kPrefix.size()) != kPrefix) return {};
+  std::string uri = "/" + std::string(name.substr(kPrefix.size()));
+  std::replace(uri.begin(), uri.end(), '_', '/');
+  return uri;
+}
+
+std::string json_string(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+}  // namespace
+
 struct FakeLeagueClient::Shared {
   mutable std::mutex mutex;
+  mutable std::condition_variable changed;  // event frames received, event connections ended
   std::string password;
   std::map<std::string, FakeReply, std::less<>> replies;
   std::vector<RecordedRequest> requests;
+
+  std::chrono::milliseconds handshake_delay{0};
+  std::chrono::milliseconds startup_refusal{0};
+  std::weak_ptr<EventPeer> events;  // the newest event connection
+  std::deque<EventOut> held;        // sent while there was none
+  std::vector<std::vector<std::string>> event_frames;
+  size_t open_event_connections = 0;
 
   std::string expected_authorization() const { return "Basic " + base64("riot:" + password); }
 };
@@ -72,6 +121,109 @@ struct FakeLeagueClient::Shared {
 namespace {
 
 using Shared = FakeLeagueClient::Shared;
+
+// One event connection: the WebSocket accepted on an upgraded HTTPS connection. It records every
+// text frame it reads and writes what the test sends, one frame at a time.
+class EventSession : public EventPeer, public std::enable_shared_from_this<EventSession> {
+ public:
+  EventSession(beast::ssl_stream<beast::tcp_stream> stream, std::shared_ptr<Shared> shared)
+      : ws_(std::move(stream)), shared_(std::move(shared)) {}
+
+  // Becomes the newest connection (taking what the test sent meanwhile), then accepts.
+  void run(http::request<http::string_body> upgrade) {
+    {
+      std::lock_guard lock(shared_->mutex);
+      shared_->events = shared_from_this();
+      outgoing_.insert(outgoing_.end(), shared_->held.begin(), shared_->held.end());
+      shared_->held.clear();
+    }
+    beast::get_lowest_layer(ws_).expires_never();
+    ws_.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->opened();
+    });
+  }
+
+  void post(EventOut out) override {
+    net::post(ws_.get_executor(), [self = shared_from_this(), out = std::move(out)]() mutable {
+      self->outgoing_.push_back(std::move(out));
+      self->write_next();
+    });
+  }
+
+  ~EventSession() override {
+    if (!open_) return;
+    std::lock_guard lock(shared_->mutex);
+    --shared_->open_event_connections;
+    shared_->changed.notify_all();
+  }
+
+ private:
+  void opened() {
+    {
+      std::lock_guard lock(shared_->mutex);
+      shared_->event_frames.emplace_back();
+      index_ = shared_->event_frames.size() - 1;
+      ++shared_->open_event_connections;
+    }
+    open_ = true;
+    read();
+    write_next();
+  }
+
+  void read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
+      if (ec) return;  // closed, cut or failed: the session ends with its last handler
+      if (self->ws_.got_text()) {
+        std::lock_guard lock(self->shared_->mutex);
+        self->shared_->event_frames[self->index_].push_back(
+            beast::buffers_to_string(self->buffer_.data()));
+        self->shared_->changed.notify_all();
+      }
+      self->buffer_.consume(self->buffer_.size());
+      self->read();
+    });
+  }
+
+  void write_next() {
+    if (!open_ || writing_ || outgoing_.empty()) return;
+    writing_ = true;
+    EventOut& out = outgoing_.front();
+    auto done = [self = shared_from_this()](beast::error_code ec, auto&&...) {
+      self->writing_ = false;
+      self->outgoing_.pop_front();
+      if (!ec) self->write_next();
+    };
+    switch (out.kind) {
+      case EventOut::Kind::Text:
+      case EventOut::Kind::Binary:
+        ws_.binary(out.kind == EventOut::Kind::Binary);
+        ws_.async_write(net::buffer(out.payload), done);
+        break;
+      case EventOut::Kind::Ping:
+        ws_.async_ping({}, done);
+        break;
+      case EventOut::Kind::Close:
+        ws_.async_close(websocket::close_code::normal, done);
+        break;
+      case EventOut::Kind::Drop: {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(ws_).close();
+        writing_ = false;
+        outgoing_.clear();
+        break;
+      }
+    }
+  }
+
+  websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws_;
+  std::shared_ptr<Shared> shared_;
+  beast::flat_buffer buffer_;
+  std::deque<EventOut> outgoing_;
+  size_t index_ = 0;
+  bool open_ = false;
+  bool writing_ = false;
+};
 
 // One TLS connection: HTTP/1.1 requests answered in turn until the peer closes.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
@@ -107,20 +259,35 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     seen.upgrade = beast::websocket::is_upgrade(request_);
     const std::string path = seen.target.substr(0, seen.target.find('?'));
     FakeReply reply;
+    std::chrono::milliseconds handshake_delay{0};
     {
       std::lock_guard lock(shared_->mutex);
       seen.authorized = seen.authorization == shared_->expected_authorization();
       shared_->requests.push_back(seen);
+      handshake_delay = shared_->handshake_delay;
       if (!seen.authorized) {
         reply = {401, R"({"errorCode":"RPC_ERROR","httpStatus":401,"message":"Unauthorized"})"};
       } else if (request_.method() != http::verb::get) {
         reply = {405, R"({"httpStatus":405,"message":"Method not allowed"})"};
+      } else if (seen.upgrade) {
+        reply.status = 101;
       } else if (auto it = shared_->replies.find(path); it != shared_->replies.end()) {
         reply = it->second;
       } else {
-        // Also the answer to a WebSocket handshake while no event socket is served.
         reply = {404, R"({"errorCode":"RPC_ERROR","httpStatus":404,"message":"Not found"})"};
       }
+    }
+    if (reply.status == 101) {
+      // The event socket: the connection leaves HTTP for good.
+      if (handshake_delay.count() > 0) {
+        timer_.expires_after(handshake_delay);
+        timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+          if (!ec) self->open_event_session();
+        });
+      } else {
+        open_event_session();
+      }
+      return;
     }
     if (reply.drop_connection) {
       beast::error_code ignored;
@@ -143,6 +310,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     } else {
       write_response();
     }
+  }
+
+  void open_event_session() {
+    std::make_shared<EventSession>(std::move(stream_), shared_)->run(std::move(request_));
   }
 
   void write_response() {
@@ -173,6 +344,7 @@ struct FakeLeagueClient::Server {
   ssl::context ctx{ssl::context::tls_server};
   net::io_context ioc;
   tcp::acceptor acceptor{ioc};
+  net::steady_timer starting{ioc};
   std::shared_ptr<Shared> shared;
   std::thread thread;
   uint16_t port = 0;
@@ -184,9 +356,21 @@ struct FakeLeagueClient::Server {
     acceptor.open(endpoint.protocol());
     acceptor.set_option(net::socket_base::reuse_address(true));
     acceptor.bind(endpoint);
-    acceptor.listen();
     port = acceptor.local_endpoint().port();
-    accept();
+    std::chrono::milliseconds refusal{0};
+    {
+      std::lock_guard lock(shared->mutex);
+      refusal = shared->startup_refusal;
+    }
+    if (refusal.count() > 0) {
+      // Bound but not listening: connections to the port are refused until the timer fires.
+      starting.expires_after(refusal);
+      starting.async_wait([this](beast::error_code ec) {
+        if (!ec) listen();
+      });
+    } else {
+      listen();
+    }
     thread = std::thread([this] { ioc.run(); });
   }
 
@@ -194,9 +378,16 @@ struct FakeLeagueClient::Server {
     net::post(ioc, [this] {
       beast::error_code ignored;
       acceptor.close(ignored);
+      starting.cancel();
       ioc.stop();
     });
     thread.join();
+  }
+
+  void listen() {
+    beast::error_code ec;
+    acceptor.listen(net::socket_base::max_listen_connections, ec);
+    if (!ec) accept();
   }
 
   void accept() {
@@ -328,6 +519,83 @@ size_t FakeLeagueClient::request_count(std::string_view path) const {
 void FakeLeagueClient::clear_requests() {
   std::lock_guard lock(shared_->mutex);
   shared_->requests.clear();
+}
+
+namespace {
+
+void send_event_out(Shared& shared, EventOut out) {
+  std::shared_ptr<EventPeer> peer;
+  {
+    std::lock_guard lock(shared.mutex);
+    peer = shared.events.lock();
+    if (!peer) {
+      if (out.kind != EventOut::Kind::Close && out.kind != EventOut::Kind::Drop) {
+        shared.held.push_back(std::move(out));
+      }
+      return;
+    }
+  }
+  peer->post(std::move(out));
+}
+
+}  // namespace
+
+void FakeLeagueClient::push_event(std::string_view name, std::string_view data_json,
+                                  std::string_view event_type) {
+  push_text("[8, " + json_string(name) + ", {\"data\": " + std::string(data_json) +
+            ", \"eventType\": " + json_string(event_type) +
+            ", \"uri\": " + json_string(event_uri(name)) + "}]");
+}
+
+void FakeLeagueClient::push_text(std::string text) {
+  send_event_out(*shared_, {EventOut::Kind::Text, std::move(text)});
+}
+
+void FakeLeagueClient::push_binary(std::string bytes) {
+  send_event_out(*shared_, {EventOut::Kind::Binary, std::move(bytes)});
+}
+
+void FakeLeagueClient::push_ping() {
+  send_event_out(*shared_, {EventOut::Kind::Ping, {}});
+}
+
+void FakeLeagueClient::close_events() {
+  send_event_out(*shared_, {EventOut::Kind::Close, {}});
+}
+
+void FakeLeagueClient::drop_events() {
+  send_event_out(*shared_, {EventOut::Kind::Drop, {}});
+}
+
+void FakeLeagueClient::set_event_handshake_delay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->handshake_delay = delay;
+}
+
+void FakeLeagueClient::set_startup_refusal(std::chrono::milliseconds window) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->startup_refusal = window;
+}
+
+std::vector<std::vector<std::string>> FakeLeagueClient::event_frames() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->event_frames;
+}
+
+bool FakeLeagueClient::wait_for_event_frames(size_t total,
+                                             std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(shared_->mutex);
+  return shared_->changed.wait_for(lock, timeout, [&] {
+    size_t n = 0;
+    for (const auto& frames : shared_->event_frames) n += frames.size();
+    return n >= total;
+  });
+}
+
+bool FakeLeagueClient::wait_for_events_closed(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(shared_->mutex);
+  return shared_->changed.wait_for(lock, timeout,
+                                   [&] { return shared_->open_event_connections == 0; });
 }
 
 }  // namespace th::fakes

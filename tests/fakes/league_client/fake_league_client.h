@@ -5,8 +5,10 @@
 // password) on every request. Replies are set per path and may be changed while it runs; every
 // request is recorded.
 //
-// The server speaks HTTP/1.1 on one port; a WebSocket opening handshake on that port is where the
-// client's event socket is served.
+// The same port serves the client's event socket: an authenticated WebSocket opening handshake
+// becomes a WAMP connection that records the text frames it receives (the subscriptions) and
+// sends the frames the test scripts. Like the real client, it may refuse connections for a moment
+// after it starts, stall the opening handshake, close or drop the connection on demand.
 
 #include <chrono>
 #include <cstdint>
@@ -84,6 +86,32 @@ class FakeLeagueClient {
   std::vector<RecordedRequest> requests() const;
   size_t request_count(std::string_view path) const;
   void clear_requests();
+
+  // Event socket. What the test sends goes, in order, to the newest event connection; while
+  // there is none it waits for the next one.
+  // `[8, "<name>", {"data": <data_json>, "eventType": <event_type>, "uri": <the event's path>}]`,
+  // `data_json` inserted as written.
+  void push_event(std::string_view name, std::string_view data_json,
+                  std::string_view event_type = "Update");
+  void push_text(std::string text);     // one text frame as given
+  void push_binary(std::string bytes);  // one binary frame
+  void push_ping();
+  // On the open event connection (nothing when there is none): a WebSocket close, or the TCP
+  // connection cut without one.
+  void close_events();
+  void drop_events();
+  // Opening handshakes are answered only after `delay` (zero: at once).
+  void set_event_handshake_delay(std::chrono::milliseconds delay);
+  // Every later start refuses TCP connections for `window` (the port is taken and the lockfile
+  // written, but nothing listens yet), as the real client does while it starts.
+  void set_startup_refusal(std::chrono::milliseconds window);
+
+  // The text frames received, one list per event connection in the order they opened.
+  std::vector<std::vector<std::string>> event_frames() const;
+  // Waits until `total` text frames were received over all connections; false on time-out.
+  bool wait_for_event_frames(size_t total, std::chrono::milliseconds timeout) const;
+  // Waits until no event connection is open; false on time-out.
+  bool wait_for_events_closed(std::chrono::milliseconds timeout) const;
 
   struct Shared;  // the state shared with the server's connections
 
