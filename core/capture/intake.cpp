@@ -219,7 +219,7 @@ void note_provisional_match(MatchStore& store, std::string_view puuid, std::stri
 
 bool resolve_end_of_game_block(MatchStore& store, const BlockRow& row,
                                std::optional<EndOfGameBlock> block, int64_t now_ms,
-                               const RecordedMatchReport& report) {
+                               const RecordedMatchCallback& on_record) {
   if (!block) block = parse_end_of_game_block(row.raw);
   if (!block || !row.signed_in_riot_id) return false;
 
@@ -291,14 +291,14 @@ bool resolve_end_of_game_block(MatchStore& store, const BlockRow& row,
   note_provisional_match(store, puuid, match.match_id, block->game_id, now_ms);
   mark_block_done(store, row, match.match_id);
 
-  if (*inserted && sub_saturated(now_ms, row.received_at_ms) <= kReportWindowMs && report) {
-    report(store, puuid, match.match_id);
+  if (*inserted && sub_saturated(now_ms, row.received_at_ms) <= kReportWindowMs) {
+    report_recorded_match(store, puuid, match.match_id, on_record);
   }
   return *inserted;
 }
 
 bool intake_end_of_game_record(MatchStore& store, EndOfGameRecord record, int64_t now_ms,
-                               const RecordedMatchReport& report) {
+                               const RecordedMatchCallback& on_record) {
   std::optional<EndOfGameBlock> block = parse_end_of_game_block(record.raw);
   const std::optional<uint64_t> game_id =
       block ? std::optional<uint64_t>(block->game_id) : std::nullopt;
@@ -309,7 +309,7 @@ bool intake_end_of_game_record(MatchStore& store, EndOfGameRecord record, int64_
     state->next_block_pass_at =
         std::max(state->next_block_pass_at, add_saturated(now_ms, kBlockPassDelayMs));
   }
-  const bool inserted = resolve_end_of_game_block(store, *row, std::move(block), now_ms, report);
+  const bool inserted = resolve_end_of_game_block(store, *row, std::move(block), now_ms, on_record);
   const bool storable =
       !game_id || *game_id <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   if (!row->id && !inserted && storable) {

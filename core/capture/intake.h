@@ -20,6 +20,7 @@
 #include "core/capture/block.h"
 #include "core/error/error.h"
 #include "core/league_client/league_client_api.h"
+#include "core/statistics/loading.h"
 #include "core/store/sqlite.h"
 
 namespace th {
@@ -36,13 +37,6 @@ struct BlockRow {
 
   bool operator==(const BlockRow&) const = default;
 };
-
-// Reports one game newly recorded from a block: called with the store, the account's puuid and
-// the match id of the provisional match just inserted, on the resolving thread. The watch pass
-// makes it from the statistics' recorded-match report and the caller's callback; an empty
-// function reports nothing.
-using RecordedMatchReport =
-    std::function<void(MatchStore& store, const std::string& puuid, const std::string& match_id)>;
 
 // The open-block query of the block pass; read its rows with read_block_row.
 inline constexpr std::string_view kOpenBlocksQuery =
@@ -65,11 +59,12 @@ CoreResult<std::vector<BlockRow>> load_open_block_rows(sqlite::Database& db);
 
 // Resolves one block: leaves it open, marks it done as not an Arena game, or links it to a stored
 // or a new provisional match. `block` is the row's block when the caller parsed it already.
-// True when a new provisional match was inserted from this block; a game recorded within 30
-// minutes of its block's arrival is handed to `report`.
+// True when a new provisional match was inserted from this block. A game recorded within 30
+// minutes of its block's arrival is reported (`report_recorded_match`) to `on_record`, passed
+// through unchanged from the caller.
 bool resolve_end_of_game_block(MatchStore& store, const BlockRow& row,
                                std::optional<EndOfGameBlock> block, int64_t now_ms,
-                               const RecordedMatchReport& report);
+                               const RecordedMatchCallback& on_record);
 
 // The platform prefix of the match id: the block's platform, else the account's; none when
 // neither is known or the account's cannot be read.
@@ -92,6 +87,6 @@ uint32_t default_team_count(uint32_t queue_id);
 // at a later pass; a record whose game id the table cannot hold is not kept, since no pass would
 // ever store it. True when a new provisional match was inserted.
 bool intake_end_of_game_record(MatchStore& store, EndOfGameRecord record, int64_t now_ms,
-                               const RecordedMatchReport& report);
+                               const RecordedMatchCallback& on_record);
 
 }  // namespace th

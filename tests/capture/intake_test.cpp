@@ -86,9 +86,10 @@ class Intake : public test::StoreWithRiot {
   }
 
   std::vector<std::string> reported;
-  RecordedMatchReport report = [this](MatchStore&, const std::string& puuid,
-                                      const std::string& match_id) {
-    reported.push_back(puuid + " " + match_id);
+  std::vector<RecordedMatch> records;
+  RecordedMatchCallback report = [this](RecordedMatch record) {
+    reported.push_back(record.puuid + " " + record.match_id);
+    records.push_back(std::move(record));
   };
 };
 
@@ -222,6 +223,12 @@ TEST_F(Intake, BlockRiotDoesNotHaveYetBecomesAProvisionalMatch) {
   EXPECT_EQ(rows("SELECT raw FROM matches"), std::vector<std::string>{raw});
   EXPECT_EQ(block_rows(), (std::vector<std::string>{"7012345678|Moi#EUW|EUW1_7012345678|1|1"}));
   EXPECT_EQ(reported, std::vector<std::string>{"puuid-me EUW1_7012345678"});
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].game_id, kGame);
+  EXPECT_TRUE(records[0].provisional);
+  EXPECT_EQ(records[0].champion_id, 103u);
+  EXPECT_EQ(records[0].started_at_ms, kReceived - 1'500'000);
+  EXPECT_EQ(records[0].queue, queue_kind_of(1700));
 
   auto state = store->state.lock();
   ASSERT_EQ(state->watched_games.size(), 1u);
