@@ -208,6 +208,11 @@ TEST_F(EventSocketTest, ATimeOutEndsTheWaitAndKeepsTheConnection) {
   EXPECT_FALSE(client->wait_for_events(kPatience));
   EXPECT_EQ(*lists_of(*client)->available, (ChampionIdSet{1, 3, 4}));
   EXPECT_EQ(fake().event_frames(), std::vector<std::vector<std::string>>{kSubscriptions});
+
+  // A client that goes away with a read pending closes its connection.
+  EXPECT_TRUE(client->wait_for_events(50ms));
+  client.reset();
+  EXPECT_TRUE(fake().wait_for_events_closed(kPatience));
 }
 
 TEST_F(EventSocketTest, AfterTheClientClosesOrCutsTheSocketTheNextCallConnectsAgain) {
