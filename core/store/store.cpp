@@ -55,6 +55,8 @@ CoreResult<std::unique_ptr<MatchStore>> open_store(const fs::path& path,
       std::make_shared<const AccountDirectory>(std::move(directory).value()));
 }
 
+std::vector<Season> list_seasons(const MatchStore& store) { return store.seasons; }
+
 std::unique_ptr<MatchStore> with_seasons(std::unique_ptr<MatchStore> store,
                                          std::vector<Season> seasons) {
   sort_seasons_by_start(seasons);

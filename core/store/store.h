@@ -100,6 +100,9 @@ class MatchStore {
 CoreResult<std::unique_ptr<MatchStore>> open_store(const std::filesystem::path& path,
                                                    std::unique_ptr<RiotApi> riot);
 
+// A copy of the store's season table, in table order.
+std::vector<Season> list_seasons(const MatchStore& store);
+
 // Builders, used only before the store is shared.
 // Makes `seasons`, sorted by start date (stable), the store's table.
 std::unique_ptr<MatchStore> with_seasons(std::unique_ptr<MatchStore> store,

@@ -90,6 +90,7 @@ TEST(StoreBuilders, SeasonsAreSortedStably) {
   std::vector<std::string> names;
   for (const Season& s : store->seasons) names.push_back(s.name);
   EXPECT_EQ(names, (std::vector<std::string>{"early", "same 1", "same 2", "late"}));
+  EXPECT_EQ(list_seasons(*store), store->seasons);
 }
 
 TEST(StoreBuilders, ChampionSourceAndFolderAreReplacedTogether) {
