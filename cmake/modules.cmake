@@ -1,6 +1,11 @@
 # Common compile settings of every target of the project.
 add_library(th_options INTERFACE)
 target_compile_options(th_options INTERFACE -Wall -Wextra)
+# GCC 12 reports -Wrestrict on std::string concatenation in optimised builds, a known false
+# positive of that compiler (GCC bug 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(th_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(th_options INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 
 # Adds every direct subfolder of `root` that holds a CMakeLists.txt, in name order.
