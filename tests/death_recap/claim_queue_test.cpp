@@ -67,7 +67,10 @@ TEST_F(ClaimTest, ManyWaitersAllWakeAtRelease) {
   }
   std::this_thread::sleep_for(20ms);
   first->release();
-  for (auto& w : waiters) EXPECT_FALSE(w.get());
+  // Every waiter returns once the claim is released. A waiter that only reached the set after the
+  // release (a slow thread start) takes a claim of its own instead, so results are not asserted.
+  for (auto& w : waiters) EXPECT_EQ(w.wait_for(10s), std::future_status::ready);
+  EXPECT_TRUE(store->recap_fetches_in_flight.lock()->empty());
 }
 
 class QueueTest : public test::FakeRiotStore {};
