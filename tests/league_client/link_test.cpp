@@ -12,7 +12,7 @@ namespace th {
 namespace {
 
 using namespace std::chrono_literals;
-using fakes::FakeReply;
+using fakes::FakeClientReply;
 
 using LinkTest = ClientFixture;
 
@@ -108,12 +108,12 @@ TEST_F(LinkTest, FailuresMapToNoClientOrTheirFrenchTexts) {
       {"time limit",
        [](auto& f, auto& s) {
          s.request_limit = 300ms;
-         f.set_reply("/probe", FakeReply{200, "{}", 3000ms});
+         f.set_reply("/probe", FakeClientReply{200, "{}", 3000ms});
        },
        Kind::Message, "Le client ne répond pas : "},
       {"connection dropped",
        [](auto& f, auto&) {
-         FakeReply drop;
+         FakeClientReply drop;
          drop.drop_connection = true;
          f.set_reply("/probe", drop);
        },

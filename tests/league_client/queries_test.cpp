@@ -12,7 +12,7 @@
 namespace th {
 namespace {
 
-using fakes::FakeReply;
+using fakes::FakeClientReply;
 using Phase = ClientPhase;
 
 constexpr const char* kSummoner = "/lol-summoner/v1/current-summoner";
@@ -211,7 +211,7 @@ TEST_F(QueriesTest, CurrentSummonerSetsAndClearsTheIdentity) {
   ASSERT_TRUE(client->current_summoner().ok());
   EXPECT_EQ(client->identity(), (ClientIdentity{"Kha#EUW", std::nullopt}));
 
-  const std::pair<FakeReply, ClientError> failures[] = {
+  const std::pair<FakeClientReply, ClientError> failures[] = {
       {{404, "{}"}, ClientError::no_client()},
       {{500, "{}"}, ClientError::message("HTTP 500")},
       {{401, "{}"}, ClientError::message("HTTP 401")},
@@ -381,7 +381,7 @@ TEST_F(QueriesTest, ChampSelectFailures) {
   struct Case {
     const char* name;
     const char* path;
-    FakeReply reply;
+    FakeClientReply reply;
     ClientError expected;
   };
   const Case cases[] = {

@@ -416,19 +416,19 @@ constexpr const char* kSummonerPath = "/lol-summoner/v1/current-summoner";
 TEST_F(DeletionClientTest, TheAccountSignedInToTheClientIsNeverDeleted) {
   struct Case {
     const char* name;
-    std::optional<fakes::FakeReply> reply;  // none: the client is not running
+    std::optional<fakes::FakeClientReply> reply;  // none: the client is not running
     std::optional<std::string> refusal;     // none: the deletion goes on
   };
   const std::vector<Case> cases = {
-      {"signed in", fakes::FakeReply{200, R"({"gameName":"Some Name","tagLine":"EUW"})"},
+      {"signed in", fakes::FakeClientReply{200, R"({"gameName":"Some Name","tagLine":"EUW"})"},
        "Compte connecté au client."},
       {"signed in, other letter case",
-       fakes::FakeReply{200, R"({"gameName":"SOME name","tagLine":"euw","puuid":"p-me"})"},
+       fakes::FakeClientReply{200, R"({"gameName":"SOME name","tagLine":"euw","puuid":"p-me"})"},
        "Compte connecté au client."},
-      {"client fails with a text", fakes::FakeReply{500, "{}"}, "HTTP 500"},
+      {"client fails with a text", fakes::FakeClientReply{500, "{}"}, "HTTP 500"},
       {"another account signed in",
-       fakes::FakeReply{200, R"({"gameName":"Some Name","tagLine":"EUW2"})"}, std::nullopt},
-      {"nobody signed in", fakes::FakeReply{404, "{}"}, std::nullopt},
+       fakes::FakeClientReply{200, R"({"gameName":"Some Name","tagLine":"EUW2"})"}, std::nullopt},
+      {"nobody signed in", fakes::FakeClientReply{404, "{}"}, std::nullopt},
       {"client not running", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {

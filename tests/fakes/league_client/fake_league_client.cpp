@@ -105,7 +105,7 @@ struct FakeLeagueClient::Shared {
   mutable std::mutex mutex;
   mutable std::condition_variable changed;  // event frames received, event connections ended
   std::string password;
-  std::map<std::string, FakeReply, std::less<>> replies;
+  std::map<std::string, FakeClientReply, std::less<>> replies;
   std::vector<RecordedRequest> requests;
 
   std::chrono::milliseconds handshake_delay{0};
@@ -258,7 +258,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     seen.authorization = std::string(request_[http::field::authorization]);
     seen.upgrade = beast::websocket::is_upgrade(request_);
     const std::string path = seen.target.substr(0, seen.target.find('?'));
-    FakeReply reply;
+    FakeClientReply reply;
     std::chrono::milliseconds handshake_delay{0};
     {
       std::lock_guard lock(shared_->mutex);
@@ -488,13 +488,13 @@ void FakeLeagueClient::write_product_settings(std::string_view text) {
   write_text(product_settings_path(), text);
 }
 
-void FakeLeagueClient::set_reply(const std::string& path, FakeReply reply) {
+void FakeLeagueClient::set_reply(const std::string& path, FakeClientReply reply) {
   std::lock_guard lock(shared_->mutex);
   shared_->replies[path] = std::move(reply);
 }
 
 void FakeLeagueClient::set_json(const std::string& path, std::string body, int status) {
-  set_reply(path, FakeReply{status, std::move(body)});
+  set_reply(path, FakeClientReply{status, std::move(body)});
 }
 
 void FakeLeagueClient::remove_reply(const std::string& path) {

@@ -23,7 +23,7 @@
 
 namespace th::fakes {
 
-struct FakeReply {
+struct FakeClientReply {
   int status = 200;
   std::string body;
   std::chrono::milliseconds delay{0};  // wait before answering (time-out tests)
@@ -79,7 +79,7 @@ class FakeLeagueClient {
   void write_product_settings(std::string_view text);
 
   // The reply to GET `path` (the target without its query). Paths without one answer 404.
-  void set_reply(const std::string& path, FakeReply reply);
+  void set_reply(const std::string& path, FakeClientReply reply);
   void set_json(const std::string& path, std::string body, int status = 200);
   void remove_reply(const std::string& path);
 
