@@ -1,5 +1,7 @@
 #include "core/store/sqlite.h"
 
+#include "core/util/unicode.h"
+
 #include "core/util/format.h"
 
 namespace th::sqlite {
@@ -32,37 +34,7 @@ std::string_view type_name(int type) {
 }  // namespace
 
 bool is_valid_utf8(std::string_view s) {
-  // SQLite hands back whatever bytes were stored, and only well-formed UTF-8 may leave the store
-  // as text. A plain scan, since the Unicode helpers only convert (with replacement) and every
-  // text column of every row passes here.
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t len = 0;
-    uint32_t min = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2, min = 0x80, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3, min = 0x800, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4, min = 0x10000, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
+  return unicode::is_valid_utf8(s);
 }
 
 CoreError Statement::error_here() const {

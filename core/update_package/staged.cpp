@@ -1,5 +1,7 @@
 #include "core/update_package/staged.h"
 
+#include "core/util/unicode.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -31,38 +33,6 @@ std::optional<std::vector<std::string>> list_entry_names(const fs::path& folder)
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
-}
-
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool is_valid_utf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t len = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
 }
 
 template <class Remove>
@@ -101,7 +71,7 @@ std::optional<StagedPackage> find_staged_package(const fs::path& updates_folder,
   std::optional<StagedPackage> best;
   PackageVersion best_version;
   for (const auto& name : *names) {
-    if (!is_valid_utf8(name) || !starts_with(name, prefix)) continue;
+    if (!unicode::is_valid_utf8(name) || !starts_with(name, prefix)) continue;
     const std::string_view rest = std::string_view(name).substr(prefix.size());
     const auto version = parse_package_version(rest);
     if (!version || !(*version > *running) || !version_qualifies_for(*version, channel)) continue;
@@ -132,7 +102,7 @@ void remove_staged_entry(const fs::path& updates_folder, std::string_view name) 
 void remove_foreign_entries(const fs::path& updates_folder, std::string_view channel) {
   const std::string prefix = std::string(channel) + "-";
   sweep(updates_folder, [&](const std::string& name) {
-    return !is_valid_utf8(name) || !starts_with(name, prefix);
+    return !unicode::is_valid_utf8(name) || !starts_with(name, prefix);
   });
 }
 

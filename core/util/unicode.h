@@ -23,6 +23,10 @@ bool is_white_space(char32_t c);
 // The text without leading and trailing White_Space code points.
 std::string_view trim(std::string_view utf8);
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF).
+bool is_valid_utf8(std::string_view bytes);
+
 // Decodes UTF-8 into code points; invalid sequences become U+FFFD.
 std::u32string decode_utf8(std::string_view utf8);
 

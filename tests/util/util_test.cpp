@@ -60,6 +60,20 @@ TEST(UnicodeTest, Properties) {
   EXPECT_FALSE(unicode::is_numeric(U'x'));
 }
 
+TEST(UnicodeTest, Utf8Validation) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"Renée", true},
+      {"\xF0\x9F\x98\x80", true},   // U+1F600
+      {"\xC3", false},              // cut short
+      {"\xC0\xAF", false},          // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\x80", false},              // lone continuation byte
+  };
+  for (const auto& [bytes, valid] : cases) EXPECT_EQ(unicode::is_valid_utf8(bytes), valid) << bytes;
+}
+
 TEST(UnicodeTest, TrimRemovesUnicodeWhiteSpace) {
   EXPECT_EQ(unicode::trim("  a b \t\n"), "a b");
   EXPECT_EQ(unicode::trim("\xE3\x80\x80x\xC2\xA0"), "x");  // ideographic space, no-break space
