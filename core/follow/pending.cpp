@@ -74,6 +74,8 @@ KeyResult import_by_refresh(MatchStore& store, const AccountRow& account, GameKe
                             const RecordedMatchCallback& on_record, Clock& sleeper) {
   auto latest_before = latest_match_start(store, account.puuid);
   const std::optional<int64_t> before = latest_before.ok() ? *latest_before : std::nullopt;
+  const bool has_before = before.has_value();
+  const int64_t before_ms = before.value_or(0);
   std::optional<std::optional<int64_t>> earliest;
   {
     auto state = store.state.lock();
@@ -93,9 +95,9 @@ KeyResult import_by_refresh(MatchStore& store, const AccountRow& account, GameKe
       if (found.ok()) candidate = std::move(found).value();
     } else if (auto latest = latest_match(*db, account.puuid); latest.ok() && *latest) {
       const int64_t started = (*latest)->second;
-      const bool later_than_before = before && started > *before;
+      const bool later_than_before = has_before && started > before_ms;
       const bool keep = earliest && *earliest
-                            ? started >= **earliest && (!before || started > *before)
+                            ? started >= **earliest && (!has_before || started > before_ms)
                             : later_than_before;
       if (keep) candidate = std::move((*latest)->first);
     }
