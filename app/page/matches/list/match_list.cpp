@@ -45,6 +45,12 @@ std::string_view match_row_tone_role(MatchRowTone tone) {
   return "danger.background";
 }
 
+std::optional<std::string_view> match_row_background_role(bool selected, bool hovered) {
+  if (selected) return std::string_view("list.active.background");
+  if (hovered) return std::string_view("list.hover.background");
+  return std::nullopt;
+}
+
 std::optional<std::string_view> match_list_border_role(bool focused, bool last_input_keyboard) {
   if (focused && last_input_keyboard) return std::string_view("ring");
   return std::nullopt;
@@ -123,11 +129,11 @@ std::optional<std::size_t> MatchList::take_scroll_request() {
 void MatchList::select_and_reveal(std::size_t index, bool open) {
   selected_ = index;
   scroll_request_ = index;
-  emit(MatchListEvent{rows_[index].match_id, open});
+  send(MatchListEvent{rows_[index].match_id, open});
   render();
 }
 
-void MatchList::emit(const MatchListEvent& event) {
+void MatchList::send(const MatchListEvent& event) {
   for (const EventHandler& handler : handlers_) handler(event);
 }
 

@@ -81,6 +81,8 @@ struct MatchListKeyBinding {
 
 inline constexpr std::string_view kMatchListKeyContext = "MatchList";
 inline constexpr double kMatchRowHeight = 52.0;
+// The mark of a provisional match, under its placement.
+inline constexpr std::string_view kProvisionalMark = "Provisoire";
 
 // The key bindings of the list, registered once at launch: "up", "down" and "enter".
 std::span<const MatchListKeyBinding> match_list_key_bindings();
@@ -94,6 +96,10 @@ double nearest_edge_offset(double offset, double viewport, double row_height, st
 
 // The palette key of a tone's placement colour.
 std::string_view match_row_tone_role(MatchRowTone tone);
+
+// The background role of a row: the selected-row fill for the selected row, the row-hover fill
+// for another row under the pointer, none (transparent) otherwise.
+std::optional<std::string_view> match_row_background_role(bool selected, bool hovered);
 
 // The list's border colour role: the focus outline while the list holds the keyboard focus and
 // the last input came from the keyboard (a click that focuses the list does not colour it);
@@ -137,7 +143,7 @@ class MatchList {
 
  private:
   void select_and_reveal(std::size_t index, bool open);
-  void emit(const MatchListEvent& event);
+  void send(const MatchListEvent& event);
   void render();
 
   std::optional<std::size_t> selected_;

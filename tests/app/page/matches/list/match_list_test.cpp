@@ -246,6 +246,10 @@ TEST(MatchList, KeyBindingsAndColours) {
   EXPECT_EQ(match_row_tone_role(MatchRowTone::Win), "success.background");
   EXPECT_EQ(match_row_tone_role(MatchRowTone::Loss), "danger.background");
 
+  EXPECT_EQ(match_row_background_role(true, true), "list.active.background");
+  EXPECT_EQ(match_row_background_role(false, true), "list.hover.background");
+  EXPECT_FALSE(match_row_background_role(false, false));
+
   EXPECT_EQ(match_list_border_role(true, true), "ring");
   EXPECT_FALSE(match_list_border_role(true, false));  // focused by a click
   EXPECT_FALSE(match_list_border_role(false, true));
