@@ -23,6 +23,21 @@ std::span<const PlacementToggle> placement_toggles() {
   return kToggles;
 }
 
+SegmentItemRoles segment_item_roles(bool selected, bool hovered, bool focus_visible) {
+  SegmentItemRoles roles;
+  if (selected) {
+    roles.background = "tab.active.background";
+    roles.text = "tab.active.foreground";
+  } else if (hovered) {
+    roles.background = "accent.background";
+    roles.text = "accent.foreground";
+  } else {
+    roles.text = "tab.foreground";
+  }
+  if (focus_visible) roles.border = selected ? "tab.active.foreground" : "ring";
+  return roles;
+}
+
 MatchFilters new_match_search_input(std::vector<Season> seasons) {
   MatchFilters filters;
   filters.query = fold_search_text("");

@@ -64,6 +64,18 @@ bool set_match_placement(MatchFilters& filters, PlacementFilter value);
 // Placement back to "Tous"; an active search is emptied.
 void reset_match_filters(MatchFilters& filters);
 
+// The palette roles of one segmented toggle item: selected, it takes the active tab colours;
+// otherwise the tab text colour, and the accent colours while hovered. While it shows keyboard
+// focus its border takes the active tab text colour (selected) or the focus outline.
+struct SegmentItemRoles {
+  std::optional<std::string_view> background;
+  std::string_view text;
+  std::optional<std::string_view> border;
+
+  bool operator==(const SegmentItemRoles&) const = default;
+};
+SegmentItemRoles segment_item_roles(bool selected, bool hovered, bool focus_visible);
+
 // The season and format chosen in the page's selects (shared with the statistics page).
 struct MatchScope {
   std::optional<std::string> season;                 // none: "Toutes les Saisons"

@@ -226,6 +226,18 @@ TEST(MatchFilters, SearchTextAndToggles) {
   EXPECT_EQ(placement_toggles()[2].label, "Victoires");
 }
 
+TEST(MatchFilters, SegmentItemRoles) {
+  using R = SegmentItemRoles;
+  EXPECT_EQ(segment_item_roles(true, true, false),
+            (R{"tab.active.background", "tab.active.foreground", std::nullopt}));
+  EXPECT_EQ(segment_item_roles(false, true, false),
+            (R{"accent.background", "accent.foreground", std::nullopt}));
+  EXPECT_EQ(segment_item_roles(false, false, false),
+            (R{std::nullopt, "tab.foreground", std::nullopt}));
+  EXPECT_EQ(segment_item_roles(true, false, true).border, "tab.active.foreground");
+  EXPECT_EQ(segment_item_roles(false, false, true).border, "ring");
+}
+
 TEST(MatchFilters, RowsCarryTheLookupsNamePortraitAndTone) {
   const std::vector<MatchListEntry> entries = {
       entry("A", 81, "ezreal-stored", 3, 1, false),
