@@ -101,10 +101,12 @@ std::optional<std::pair<int64_t, int64_t>> match_season_window(const MatchFilter
   return season_range(filters.seasons, *scope.season).value_or(std::pair<int64_t, int64_t>{0, 0});
 }
 
-bool match_passes_filters(const MatchListEntry& entry, const MatchFilters& filters,
-                          const MatchScope& scope,
-                          const std::optional<std::pair<int64_t, int64_t>>& window,
-                          const ChampionLookup& lookup) {
+namespace {
+
+// The predicate's tests before the search.
+bool passes_scope_and_placement(const MatchListEntry& entry, const MatchFilters& filters,
+                                const MatchScope& scope,
+                                const std::optional<std::pair<int64_t, int64_t>>& window) {
   if (window && !(window->first <= entry.started_at_ms && entry.started_at_ms < window->second))
     return false;
   if (scope.format) {
@@ -123,6 +125,16 @@ bool match_passes_filters(const MatchListEntry& entry, const MatchFilters& filte
       if (!entry.win) return false;
       break;
   }
+  return true;
+}
+
+}  // namespace
+
+bool match_passes_filters(const MatchListEntry& entry, const MatchFilters& filters,
+                          const MatchScope& scope,
+                          const std::optional<std::pair<int64_t, int64_t>>& window,
+                          const ChampionLookup& lookup) {
+  if (!passes_scope_and_placement(entry, filters, scope, window)) return false;
   if (filters.search_active &&
       !champion_matches_query(lookup, filters.query, entry.champion_id, entry.champion_name))
     return false;
@@ -163,9 +175,30 @@ void apply_match_filters(MatchRowsState& state, const MatchFilters& filters,
   std::span<const MatchListEntry> entries;
   if (state.entries) entries = *state.entries;
 
+  // For a champion of the lookup the search result depends only on the champion: folding its
+  // name and key once per champion instead of once per entry keeps a typed character cheap
+  // with thousands of entries.
+  std::unordered_map<uint32_t, bool> search_results;
   std::vector<std::size_t> visible;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (match_passes_filters(entries[i], filters, scope, window, lookup)) visible.push_back(i);
+    const MatchListEntry& entry = entries[i];
+    if (!passes_scope_and_placement(entry, filters, scope, window)) continue;
+    if (filters.search_active) {
+      bool found = false;
+      if (lookup.contains(entry.champion_id)) {
+        auto [it, fresh] = search_results.try_emplace(entry.champion_id, false);
+        if (fresh)
+          it->second =
+              champion_matches_query(lookup, filters.query, entry.champion_id, entry.champion_name);
+        found = it->second;
+      } else {
+        // Searched by the name stored with the match, which may differ between entries.
+        found =
+            champion_matches_query(lookup, filters.query, entry.champion_id, entry.champion_name);
+      }
+      if (!found) continue;
+    }
+    visible.push_back(i);
   }
 
   auto visible_has = [&](const std::string& id) {

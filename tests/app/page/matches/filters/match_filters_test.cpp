@@ -386,6 +386,19 @@ TEST(ApplyMatchFilters, SeasonAndNotLoadedEntries) {
   EXPECT_FALSE(shows_no_matching_matches(empty.state));  // no match at all
 }
 
+TEST(ApplyMatchFilters, SearchesEachEntryOfAChampionOutsideTheLookupByItsStoredName) {
+  Screen s;
+  s.state.entries =
+      std::vector<MatchListEntry>{entry("A", 999, "Nouvelle", 3), entry("B", 999, "Ancienne", 2),
+                                  entry("C", 81, "stored-other", 1), entry("D", 81, "Ezreal", 0)};
+  set_match_search_text(s.filters, "nouv");
+  s.apply();
+  EXPECT_EQ(s.shown(), (std::vector<std::string>{"A"}));
+  set_match_search_text(s.filters, "ezr");  // the lookup's name, whatever name was stored
+  s.apply();
+  EXPECT_EQ(s.shown(), (std::vector<std::string>{"C", "D"}));
+}
+
 TEST(ChampionLookup, BuiltFromStatisticsRows) {
   std::vector<ChampionStats> rows(2);
   rows[0].id = 81;
