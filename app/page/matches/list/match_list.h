@@ -16,6 +16,8 @@
 
 namespace th {
 
+struct MatchSummary;
+
 // One stored match as the match list and the in-game page show it.
 struct MatchListEntry {
   // The Arena queue class of the match: format code 0 (queue 1750), 1 (1740), 2 (1700 and
@@ -39,6 +41,13 @@ struct MatchListEntry {
 
   bool operator==(const MatchListEntry&) const = default;
 };
+
+// The entries of an account's stored matches, newest first: `summaries` come from the store
+// oldest first (start time, then match id) and are taken from the last to the first.
+// `date_text` writes a start time as the list shows it (local date and time).
+std::vector<MatchListEntry> match_list_entries(
+    std::span<const MatchSummary> summaries,
+    const std::function<std::string(int64_t started_at_ms)>& date_text);
 
 // The colour of a row's placement text.
 enum class MatchRowTone : uint8_t {
