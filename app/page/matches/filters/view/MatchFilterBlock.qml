@@ -20,12 +20,21 @@ ColumnLayout {
         Layout.minimumWidth: 0
         font.family: root.fontFamily
         font.pixelSize: 14
+        indicator: IconItem {
+            x: select.width - width - 8
+            y: (select.height - height) / 2
+            width: 14
+            height: 14
+            name: "chevrons-up-down"
+            color: root.colors["muted.foreground"]
+        }
+        leftPadding: 10
+        rightPadding: 28
         contentItem: Text {
-            leftPadding: 10
-            rightPadding: select.indicator.width + 4
             text: select.displayText
             textFormat: Text.PlainText
-            font: select.font
+            font.family: root.fontFamily
+            font.pixelSize: 14
             color: root.colors["foreground"]
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
