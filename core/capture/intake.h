@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/capture/block.h"
+#include "core/capture/block/block.h"
 #include "core/error/error.h"
-#include "core/league_client/league_client_api.h"
+#include "core/league_client/api/league_client_api.h"
 #include "core/statistics/loading.h"
 #include "core/store/sqlite.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/follow/watch.h"
-#include "core/league_client/watcher.h"
+#include "core/follow/watch/watch.h"
+#include "core/league_client/watcher/watcher.h"
 #include "tests/follow/watch_support.h"
 
 namespace th {

@@ -3,7 +3,7 @@
 // first try, found after retries, given up at the 90th try; pending fetches of provisional
 // matches with the watch's own issue; the attempt bookkeeping of repeated keys.
 
-#include "core/follow/pending.h"
+#include "core/follow/watch/pending.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/follow/pending.h"
+#include "core/follow/watch/pending.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 #include "core/capture/mastery.h"
 #include "core/follow/riot_id.h"
 #include "core/store/queries.h"
-#include "core/store/registration.h"
+#include "core/store/registration/registration.h"
 #include "core/store/status.h"
 #include "core/store/store.h"
 #include "core/util/format.h"
