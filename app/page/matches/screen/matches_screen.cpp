@@ -23,14 +23,14 @@ MatchesLayout layout_matches_screen(MatchesState& state, double width) {
   layout.wide = width >= kWideLayoutMinWidth;
   if (!state.account) {
     layout.content = MatchesContent::NoAccount;
-  } else if (!state.entries) {
+  } else if (!state.rows.entries) {
     layout.content = state.load_error ? MatchesContent::LoadError : MatchesContent::LoadingRows;
-  } else if (state.entries->empty()) {
+  } else if (state.rows.entries->empty()) {
     layout.content = MatchesContent::NoMatch;
   } else {
     layout.content = MatchesContent::Panes;
   }
-  layout.error_line = state.load_error.has_value() && state.entries.has_value();
+  layout.error_line = state.load_error.has_value() && state.rows.entries.has_value();
   if (layout.content == MatchesContent::Panes) {
     layout.list_pane = layout.wide || state.list_pane_open;
   }

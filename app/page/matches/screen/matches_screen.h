@@ -49,12 +49,11 @@ std::string match_rows_failed_text(std::string_view message);
 
 struct MatchesState {
   MatchDetail detail = DetailNone{};
-  std::vector<std::size_t> visible;
+  // The entries (newest first, none until loaded), the visible entry indices in display order,
+  // the selected and the pending match ids: the fields the filtering reads and writes.
+  MatchRowsState rows;
   MatchFilters filters;
   std::optional<std::string> account;
-  std::optional<std::vector<MatchListEntry>> entries;  // newest first; none until loaded
-  std::optional<std::string> selected_match_id;
-  std::optional<std::string> pending_match_id;
   std::optional<std::string> load_error;  // "Parties indisponibles : {}"
   std::shared_ptr<MatchList> list = std::make_shared<MatchList>();
   uint64_t recap_generation = 0;

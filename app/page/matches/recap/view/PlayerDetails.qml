@@ -41,7 +41,8 @@ Column {
             required property int index
             objectName: "damage-group-" + index
             width: details.innerWidth
-            readonly property bool wraps: width < 150 + 12 + body.width
+            readonly property bool wraps:
+                width < 150 + 12 + (modelData.split ? firstLine.width : metrics.width)
             height: wraps ? title.height + 4 + body.height : Math.max(title.height, body.height)
 
             Text {
@@ -86,7 +87,7 @@ Column {
                     }
                     Flow {
                         objectName: "legend"
-                        width: firstLine.width
+                        width: Math.max(firstLine.width, group.width - body.x)
                         spacing: 8
                         Repeater {
                             model: group.modelData.split ? 3 : 0

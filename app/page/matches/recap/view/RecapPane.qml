@@ -52,6 +52,11 @@ Flickable {
         function onRendered() { Qt.callLater(pane.centre) }
     }
     onHeightChanged: if (pane.paneModel.centrePending) Qt.callLater(pane.centre)
+    // Another pane's model: the view starts at the top, as a new pane does.
+    onPaneModelChanged: {
+        pane.contentY = 0
+        Qt.callLater(pane.centre)
+    }
     Component.onCompleted: Qt.callLater(pane.centre)
 
     Column {

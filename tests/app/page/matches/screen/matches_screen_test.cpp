@@ -19,12 +19,13 @@ TEST(MatchesState, InitialValues) {
   season.name = "Saison 1";
   MatchesState s = new_match_list({season});
   EXPECT_TRUE(std::holds_alternative<DetailNone>(s.detail));
-  EXPECT_TRUE(s.visible.empty());
+  EXPECT_TRUE(s.rows.visible.empty());
   EXPECT_EQ(s.filters.query, "");
   EXPECT_FALSE(s.filters.search_active);
   EXPECT_EQ(s.filters.placement, PlacementFilter::All);
   ASSERT_EQ(s.filters.seasons.size(), 1u);
-  EXPECT_FALSE(s.account || s.entries || s.selected_match_id || s.pending_match_id || s.load_error);
+  EXPECT_FALSE(s.account || s.rows.entries || s.rows.selected_match_id || s.rows.pending_match_id ||
+               s.load_error);
   ASSERT_NE(s.list, nullptr);
   EXPECT_TRUE(s.list->rows().empty());
   EXPECT_EQ(s.recap_generation, 0u);
@@ -56,7 +57,7 @@ TEST(MatchesLayout, ContentByTheFirstCaseThatApplies) {
   for (const Case& c : cases) {
     MatchesState s = new_match_list({});
     if (c.account) s.account = "puuid";
-    s.entries = c.entries;
+    s.rows.entries = c.entries;
     if (c.error) s.load_error = match_rows_failed_text("réseau");
     MatchesLayout layout = layout_matches_screen(s, 1200);
     EXPECT_EQ(layout.content, c.content) << c.name;
@@ -68,7 +69,7 @@ TEST(MatchesLayout, ContentByTheFirstCaseThatApplies) {
 TEST(MatchesLayout, NarrowListPaneBehindItsToggle) {
   MatchesState s = new_match_list({});
   s.account = "puuid";
-  s.entries = std::vector{entry("a")};
+  s.rows.entries = std::vector{entry("a")};
 
   MatchesLayout wide = layout_matches_screen(s, 900);
   EXPECT_TRUE(wide.wide);
