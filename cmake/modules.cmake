@@ -65,3 +65,54 @@ function(th_bench name)
   add_executable(bench_${name} ${srcs})
   target_link_libraries(bench_${name} PRIVATE th_options ${B_DEPS} benchmark::benchmark_main)
 endfunction()
+
+# th_qt_module(<name> [DEPS targets...]): a static library th_<name> of Qt code (moc runs on the
+# folder's headers). Plain C++ view state belongs in a th_module beside it, not here.
+function(th_qt_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(th_${name} STATIC ${srcs})
+  set_target_properties(th_${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(th_${name} PUBLIC th_options Qt6::Core Qt6::Gui ${M_DEPS})
+endfunction()
+
+# th_qml_module(<name> URI <Tallyhorn.X> [QML_FILES files...] [RESOURCES files...] [DEPS targets...]):
+# a static QML module th_<name> from the folder's .cpp files (QML_ELEMENT types) and QML files,
+# compiled by qmlcachegen. Whoever loads it links th_<name>plugin and names the plugin once with
+# Q_IMPORT_QML_PLUGIN(<URI with _ for .>Plugin), e.g. Tallyhorn_RingPlugin. The engine needs
+# addImportPath("qrc:/"). Qt 6.4 does not give a module's QML files its own C++ types through the
+# implicit folder import: each QML file imports its own module by URI.
+function(th_qml_module name)
+  cmake_parse_arguments(M "" "URI" "QML_FILES;RESOURCES;DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  string(REPLACE "." "/" uri_path ${M_URI})
+  qt_add_library(th_${name} STATIC ${srcs})
+  set_target_properties(th_${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(th_${name} PUBLIC th_options Qt6::Core Qt6::Gui Qt6::Quick ${M_DEPS})
+  set(extra)
+  if(M_QML_FILES)
+    list(APPEND extra QML_FILES ${M_QML_FILES})
+  endif()
+  if(M_RESOURCES)
+    list(APPEND extra RESOURCES ${M_RESOURCES})
+  endif()
+  qt_add_qml_module(th_${name} URI ${M_URI} VERSION 1.0
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path} ${extra})
+endfunction()
+
+# th_qt_test(<area> [DEPS targets...] [ENV VAR=value...]): a GoogleTest binary of Qt code, run under a
+# QApplication on the offscreen platform with the software renderer. PNGs written by the tests go to
+# TH_SCREENS_DIR (<build>/screens).
+function(th_qt_test area)
+  cmake_parse_arguments(T "" "" "DEPS;ENV" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${area} ${srcs})
+  set_target_properties(test_${area} PROPERTIES AUTOMOC ON)
+  target_link_libraries(test_${area} PRIVATE th_options ${T_DEPS} th_qt_test_main GTest::gmock)
+  target_compile_definitions(test_${area} PRIVATE
+    TH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    TH_SCREENS_DIR="${PROJECT_BINARY_DIR}/screens")
+  gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${T_ENV}"
+    TIMEOUT 300)
+endfunction()
