@@ -126,6 +126,15 @@ TEST_F(Launch, SettingsAndKeyAreTaken) {
   EXPECT_EQ(loaded->riot_client->region(), "americas");
 }
 
+TEST_F(Launch, DesktopWithoutACredentialStoreLaunchesWithoutAKey) {
+  write(data_ / "config.toml", "riot_id = \"Moi#EUW\"\n");
+  credentials_.make_unavailable(true);
+  auto loaded = load_launch_state(credentials_);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->config.riot_api_key, "");
+  EXPECT_EQ(loaded->configured_riot_id, "Moi#EUW");
+}
+
 TEST_F(Launch, BadSeasonTableGivesTheShippedOneAndItsNotice) {
   write(data_ / "seasons.toml", "[[season]]\nname = 3\n");
   auto loaded = load_launch_state(credentials_);
