@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallyhorn.Theme
-import Tallyhorn.TitleBar
 
 // A borderless icon button of the title bar, 46 px wide and as high as the bar, with a text
 // tooltip. A disabled button draws its icon in the muted colour and reacts to nothing.
