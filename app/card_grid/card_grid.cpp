@@ -79,7 +79,7 @@ CardGridMode CardGrid::mode() const {
   return whole_rows_ ? CardGridMode::WholeRows : CardGridMode::OwnList;
 }
 
-void CardGrid::emit(const CardGridEvent& event) {
+void CardGrid::emit_event(const CardGridEvent& event) {
   if (sink_) sink_(event);
 }
 
@@ -89,7 +89,7 @@ void CardGrid::request_render() {
 
 void CardGrid::set_lifted(std::optional<std::int32_t> card, bool by_focus) {
   lifted_ = card;
-  emit(CardLiftChanged{card, by_focus});
+  emit_event(CardLiftChanged{card, by_focus});
 }
 
 bool CardGrid::shows(std::int32_t champion_id) const {
@@ -102,7 +102,7 @@ bool CardGrid::shows(std::int32_t champion_id) const {
 void CardGrid::drop_lift_if_hidden() {
   if (!lifted_ || shows(*lifted_)) return;
   set_lifted(std::nullopt, false);
-  emit(CardsMoved{});
+  emit_event(CardsMoved{});
 }
 
 void CardGrid::set_card_grid_cards(CardList cards) {
@@ -123,7 +123,7 @@ void CardGrid::set_card_grid_order(std::vector<std::size_t> order) {
 
 void CardGrid::card_grid_images_changed() {
   if (lifted_) set_lifted(std::nullopt, false);
-  emit(CardsMoved{});
+  emit_event(CardsMoved{});
   bounds_->clear();
   if (images_ && images_->release_all_images()) request_render();
 }
@@ -251,7 +251,7 @@ void CardGrid::lift_focused_card(std::int32_t champion_id, bool by_keyboard, flo
     if (order_[k] < cards.size() && cards[order_[k]].champion_id == champion_id) {
       const float top =
           layout.pitch * static_cast<float>(k / static_cast<std::size_t>(layout.columns));
-      emit(RevealCardRange{top, top + layout.height});
+      emit_event(RevealCardRange{top, top + layout.height});
       return;
     }
   }
@@ -264,7 +264,7 @@ void CardGrid::drop_blurred_card(std::int32_t champion_id) {
 void CardGrid::on_card_grid_scrolled() {
   const bool moved = mode() != CardGridMode::OwnList || clamped_list_offset() != last_offset_;
   if (moved && lifted_) set_lifted(std::nullopt, false);
-  emit(CardsMoved{});
+  emit_event(CardsMoved{});
 }
 
 CardFocusMove CardGrid::move_card_focus(int step, std::optional<std::int32_t> focused,
@@ -290,7 +290,7 @@ CardFocusMove CardGrid::move_card_focus(int step, std::optional<std::int32_t> fo
   const float top = layout.pitch * static_cast<float>(row);
   switch (mode()) {
     case CardGridMode::OuterScroller:
-      emit(RevealCardRange{top, top + layout.height});
+      emit_event(RevealCardRange{top, top + layout.height});
       break;
     case CardGridMode::OwnList: {
       const float before = list_scroll_.offset_y;

@@ -193,7 +193,7 @@ class CardGrid {
 
  private:
   CardGrid() = default;
-  void emit(const CardGridEvent& event);
+  void emit_event(const CardGridEvent& event);
   void request_render();
   void set_lifted(std::optional<std::int32_t> card, bool by_focus);
   void drop_lift_if_hidden();
