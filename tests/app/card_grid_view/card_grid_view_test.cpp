@@ -28,14 +28,14 @@ int cards_in_first_row(GridWindow& w) {
 
 TEST(CardGridWindow, ColumnsFollowTheWindowWidth) {
   GridWindow wide(QSize(1400, 900), false);
-  ASSERT_NE(wide.window(), nullptr);
+  ASSERT_NE(wide.window(), nullptr) << wide.harness().warnings().join("\n").toStdString();
   EXPECT_EQ(wide.view()->frame().layout.columns, 6);
   EXPECT_EQ(cards_in_first_row(wide), 6);
   // 1264 px wide grid, 16 px for the scrollbar: cards of the layout's width.
   EXPECT_NEAR(wide.card_rect(wide.grid().cards()->at(0).champion_id).width(), 196.33, 0.01);
 
   GridWindow narrow(QSize(1000, 900), false);
-  ASSERT_NE(narrow.window(), nullptr);
+  ASSERT_NE(narrow.window(), nullptr) << narrow.harness().warnings().join("\n").toStdString();
   EXPECT_EQ(narrow.view()->frame().layout.columns, 4);
   EXPECT_EQ(cards_in_first_row(narrow), 4);
   EXPECT_TRUE(wide.harness().warnings().isEmpty())
@@ -44,7 +44,7 @@ TEST(CardGridWindow, ColumnsFollowTheWindowWidth) {
 
 TEST(CardGridWindow, OnlyTheVisibleRowsExist) {
   GridWindow w(QSize(1400, 900), false);
-  ASSERT_NE(w.window(), nullptr);
+  ASSERT_NE(w.window(), nullptr) << w.harness().warnings().join("\n").toStdString();
   ASSERT_EQ(w.grid().cards()->size(), 172u);
   // 876 px of list over rows of 302.7 px: rows 0 to 2.
   EXPECT_EQ(built_rows(w.view()), (std::set<int>{0, 1, 2}));
@@ -65,7 +65,7 @@ TEST(CardGridWindow, OnlyTheVisibleRowsExist) {
 
 TEST(CardGridWindow, HoverRaisesTheCardAndThenNothingIsDrawn) {
   GridWindow w(QSize(1400, 900), true);
-  ASSERT_NE(w.window(), nullptr);
+  ASSERT_NE(w.window(), nullptr) << w.harness().warnings().join("\n").toStdString();
   ASSERT_TRUE(w.wait_for_art());
   const CardModel& card = w.grid().cards()->at(7);  // row 1, column 1: no badge
   ASSERT_FALSE(card.has_badges());
@@ -114,7 +114,7 @@ TEST(CardGridWindow, HoverRaisesTheCardAndThenNothingIsDrawn) {
 
 TEST(CardGridWindow, TabMovesTheFocusFromCardToCard) {
   GridWindow w(QSize(1400, 900), false);
-  ASSERT_NE(w.window(), nullptr);
+  ASSERT_NE(w.window(), nullptr) << w.harness().warnings().join("\n").toStdString();
   const auto id = [&w](std::size_t i) { return w.grid().cards()->at(i).champion_id; };
   std::vector<CardItem*> items = w.view()->card_items();
   ASSERT_FALSE(items.empty());
@@ -150,7 +150,7 @@ TEST(CardGridWindow, ScreensOfBothThemes) {
        {Case{1400, false, "card_grid_1400_light"}, Case{1400, true, "card_grid_1400_dark"},
         Case{720, false, "card_grid_720_light"}, Case{720, true, "card_grid_720_dark"}}) {
     GridWindow w(QSize(c.width, 900), c.dark);
-    ASSERT_NE(w.window(), nullptr);
+    ASSERT_NE(w.window(), nullptr) << w.harness().warnings().join("\n").toStdString();
     ASSERT_TRUE(w.wait_for_art()) << c.name;
     const std::int32_t lifted = w.grid().cards()->at(c.width > 1000 ? 8 : 4).champion_id;
     w.hover(lifted);

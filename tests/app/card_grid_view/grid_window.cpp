@@ -1,7 +1,5 @@
 #include "tests/app/card_grid_view/grid_window.h"
 
-#include <gtest/gtest.h>
-
 #include <QtQml/qqmlextensionplugin.h>
 #include <QFontDatabase>
 #include <QPainter>
@@ -67,11 +65,12 @@ std::vector<ChampionStats> champion_rows(int count, const QString& folder) {
   return rows;
 }
 
-GridWindow::GridWindow(QSize size, bool dark, int champions) {
+GridWindow::GridWindow(QSize size, bool dark, int champions, bool whole_rows) {
   register_card_fonts();
   const std::vector<ChampionStats> rows = champion_rows(champions, art_.path());
   const std::vector<std::size_t> order = order_cards(rows, kCardSortMastery);
   grid_ = CardGrid::new_card_grid_state(shared_card_image_loader());
+  grid_->set_whole_rows(whole_rows);
   const GridKey key = 1;
   grid_->set_event_sink([this, key](const CardGridEvent& event) {
     events_.push_back(event);
@@ -102,23 +101,21 @@ GridWindow::GridWindow(QSize size, bool dark, int champions) {
       "  CardGrid { id: grid; objectName: \"grid\"; dark: page.dark\n"
       "    width: Math.min(page.width - 24, 1264); x: (page.width - width) / 2; y: 12\n"
       "    height: page.height - 24 }\n"
-      "  CardLiftOverlay { objectName: \"overlay\"; anchors.fill: parent; grid: grid }\n"
+      "  CardLiftOverlay { objectName: \"overlay\"; grid: grid }\n"
       "}\n");
   QObject* root = harness_.load_text(
       qml, {{"dark", dark}, {"color", QColor(background.r, background.g, background.b)}});
-  EXPECT_NE(root, nullptr) << harness_.warnings().join("\n").toStdString();
   if (!root) return;
   view_ = qobject_cast<CardGridView*>(QmlHarness::find(root, "grid"));
   overlay_ = qobject_cast<CardLiftOverlay*>(QmlHarness::find(root, "overlay"));
-  EXPECT_NE(view_, nullptr);
-  EXPECT_NE(overlay_, nullptr);
   if (!view_ || !overlay_) return;
   view_->set_grid(grid_.get());
   overlay_->set_card_lift(&lift_, key);
   overlay_->set_clock([this] { return clock_.monotonic(); });
-  window_ = harness_.show(root, size);
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
-  harness_.grab(window_);
+  QQuickWindow* window = harness_.show(root, size);
+  if (!QTest::qWaitForWindowExposed(window)) return;
+  harness_.grab(window);
+  window_ = window;
 }
 
 GridWindow::~GridWindow() {

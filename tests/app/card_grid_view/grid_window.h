@@ -24,7 +24,8 @@ std::vector<ChampionStats> champion_rows(int count, const QString& folder);
 
 class GridWindow {
  public:
-  GridWindow(QSize size, bool dark, int champions = 172);
+  // window() is null when the window could not be made (harness().warnings() tells why).
+  GridWindow(QSize size, bool dark, int champions = 172, bool whole_rows = false);
   ~GridWindow();
 
   QQuickWindow* window() const { return window_; }
