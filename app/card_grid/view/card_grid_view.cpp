@@ -69,6 +69,9 @@ void CardGridView::bind_outer_scroller(QQuickItem* scroller, std::shared_ptr<Out
   if (scroller) {
     connect(scroller, SIGNAL(contentYChanged()), this, SLOT(render()));
     connect(scroller, &QQuickItem::heightChanged, this, &CardGridView::render);
+    // The origin is measured again whenever the grid's box moves in the page's layout.
+    connect(this, &QQuickItem::yChanged, this, &CardGridView::render);
+    if (parentItem()) connect(parentItem(), &QQuickItem::yChanged, this, &CardGridView::render);
   }
   render();
 }
