@@ -150,7 +150,7 @@ ChartGeometry chart_geometry(const ChartPanel& panel, double width, double heigh
     }
     return g;
   }
-  // Area: the points spread over the width; at most about one date label per 90 px.
+  // Area: the points spread over the width; about one date label per 90 px.
   const std::size_t labels = std::max<std::size_t>(1, static_cast<std::size_t>(g.plot.w / 90));
   const std::size_t every = std::max<std::size_t>(1, (n + labels - 1) / labels);
   for (std::size_t i = 0; i < n; ++i) {
@@ -158,7 +158,8 @@ ChartGeometry chart_geometry(const ChartPanel& panel, double width, double heigh
     mark.x = n == 1 ? g.plot.x + g.plot.w / 2
                     : g.plot.x + g.plot.w * static_cast<double>(i) / static_cast<double>(n - 1);
     mark.y = y_of(panel.points[i].value);
-    mark.show_label = i % every == 0;
+    // The first and the last date, and every `every`-th one not too close to the last.
+    mark.show_label = i == 0 || i + 1 == n || (i % every == 0 && n - 1 - i >= every);
     g.marks.push_back(mark);
   }
   return g;

@@ -153,7 +153,8 @@ TEST(ChartGeometry, AreaPointsSpanThePlotAndThinTheirLabels) {
   int labels = 0;
   for (const auto& m : g.marks) labels += m.show_label ? 1 : 0;
   EXPECT_TRUE(g.marks.front().show_label);
-  EXPECT_LE(labels, 5);
+  EXPECT_TRUE(g.marks.back().show_label);
+  EXPECT_LE(labels, 6);
   panel.points.resize(1);
   EXPECT_DOUBLE_EQ(chart_geometry(panel, 400, 150).marks[0].x, g.plot.x + g.plot.w / 2);
 }
