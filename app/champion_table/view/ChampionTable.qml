@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Tallyhorn.Theme
 import Tallyhorn.ViewKit
 import Tallyhorn.ChampionTable
 
@@ -52,7 +53,7 @@ Rectangle {
                             color: root.colors["table.head.foreground"]
                             anchors.verticalCenter: parent.verticalCenter
                         }
-                        IconItem {
+                        Icon {
                             objectName: "sort-icon"
                             width: 12
                             height: 12

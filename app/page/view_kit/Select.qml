@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Tallyhorn.Theme
 import Tallyhorn.ViewKit
 
 // A select control of the pages in the palette's colours, with the chevrons of the icon set.
@@ -12,7 +13,7 @@ ComboBox {
     font.pixelSize: 14
     leftPadding: 10
     rightPadding: 28
-    indicator: IconItem {
+    indicator: Icon {
         x: select.width - width - 8
         y: (select.height - height) / 2
         width: 14

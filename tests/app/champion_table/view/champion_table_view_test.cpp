@@ -9,6 +9,7 @@
 #include "app/champion_table/view/champion_table_model.h"
 #include "tests/qt_support/qml_harness.h"
 
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampionTablePlugin)
 
@@ -16,7 +17,11 @@ namespace th {
 namespace {
 
 void settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    // Items a view replaced go away now, so a search by name finds only the shown ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 std::vector<ChampionStats> rows(int count, bool season) {

@@ -17,6 +17,7 @@
 #include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
 
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampionTablePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_StatisticsPlugin)
@@ -30,7 +31,11 @@ constexpr int64_t kSeasonStart = 1'767'830'400'000;
 constexpr int64_t kHour = 3'600'000;
 
 void settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    // Items a view replaced go away now, so a search by name finds only the shown ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 void register_fonts() {
