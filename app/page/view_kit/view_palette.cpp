@@ -2,10 +2,6 @@
 
 namespace th {
 
-QColor to_qcolor(Rgba color) {
-  return QColor(color.r, color.g, color.b, color.a);
-}
-
 QColor palette_qcolor(ThemeMode mode, std::string_view role) {
   if (auto color = palette_color(mode, role)) return to_qcolor(*color);
   return QColor(Qt::transparent);

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "app/theme/palette.h"
+#include "app/theme/qt/theme_object.h"
 
 namespace th {
 
-QColor to_qcolor(Rgba color);
 // The role's colour in `mode`; transparent for a role the palette does not set.
 QColor palette_qcolor(ThemeMode mode, std::string_view role);
 QColor palette_qcolor(ThemeMode mode, std::optional<std::string_view> role);

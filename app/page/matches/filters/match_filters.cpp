@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/page/home/content/banner_texts.h"
 #include "core/search/search.h"
 #include "core/statistics/statistics.h"
-#include "core/util/format.h"
 
 namespace th {
 namespace {
@@ -141,11 +141,6 @@ bool match_passes_filters(const MatchListEntry& entry, const MatchFilters& filte
   return true;
 }
 
-std::string match_placement_text(uint8_t placement) {
-  if (placement == 1) return "1ᵉʳ";
-  return fill("{}ᵉ", static_cast<unsigned>(placement));
-}
-
 std::vector<MatchRowModel> build_match_rows(std::span<const MatchListEntry> entries,
                                             std::span<const std::size_t> visible,
                                             const ChampionLookup& lookup) {
@@ -158,7 +153,7 @@ std::vector<MatchRowModel> build_match_rows(std::span<const MatchListEntry> entr
     row.champion_name = champion_display_name(lookup, entry.champion_id, entry.champion_name);
     row.portrait = champion_portrait(lookup, entry.champion_id);
     row.date_text = entry.date_text;
-    row.placement_text = match_placement_text(entry.placement);
+    row.placement_text = placement_ordinal(entry.placement);
     row.provisional = entry.provisional;
     row.tone = entry.placement == 1 ? MatchRowTone::FirstPlace
                : entry.win          ? MatchRowTone::Win

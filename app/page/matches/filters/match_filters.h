@@ -116,9 +116,6 @@ bool match_passes_filters(const MatchListEntry& entry, const MatchFilters& filte
                           const std::optional<std::pair<int64_t, int64_t>>& window,
                           const ChampionLookup& lookup);
 
-// "1ᵉʳ" for a first place, the number followed by "ᵉ" otherwise.
-std::string match_placement_text(uint8_t placement);
-
 std::vector<MatchRowModel> build_match_rows(std::span<const MatchListEntry> entries,
                                             std::span<const std::size_t> visible,
                                             const ChampionLookup& lookup);

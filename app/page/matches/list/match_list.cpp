@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "core/riot/platforms.h"
-#include "core/statistics/statistics.h"
-#include "core/store/records.h"
-
 namespace th {
 namespace {
 
@@ -17,30 +13,6 @@ constexpr auto kBindings = std::to_array<MatchListKeyBinding>({
 });
 
 }  // namespace
-
-std::vector<MatchListEntry> match_list_entries(
-    std::span<const MatchSummary> summaries,
-    const std::function<std::string(int64_t started_at_ms)>& date_text) {
-  std::vector<MatchListEntry> entries;
-  entries.reserve(summaries.size());
-  for (auto it = summaries.rbegin(); it != summaries.rend(); ++it) {
-    const MatchSummary& summary = *it;
-    const QueueKind kind = queue_kind_of(summary.queue_id);
-    MatchListEntry entry;
-    entry.match_id = summary.match_id;
-    entry.champion_name = summary.champion_name;
-    entry.date_text = date_text(summary.started_at_ms);
-    entry.queue.format_code = queue_kind_code(kind);
-    entry.queue.queue_id = static_cast<int32_t>(kind.queue_id);
-    entry.started_at_ms = summary.started_at_ms;
-    entry.champion_id = summary.champion_id;
-    entry.provisional = summary.provisional;
-    entry.win = summary.win;
-    entry.placement = summary.placement;
-    entries.push_back(std::move(entry));
-  }
-  return entries;
-}
 
 std::span<const MatchListKeyBinding> match_list_key_bindings() {
   return kBindings;

@@ -14,40 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/worker/worker_message.h"
+
 namespace th {
-
-struct MatchSummary;
-
-// One stored match as the match list and the in-game page show it.
-struct MatchListEntry {
-  // The Arena queue class of the match: format code 0 (queue 1750), 1 (1740), 2 (1700 and
-  // 1710) or 3 (any other queue, told apart by its number).
-  struct QueueClass {
-    int32_t format_code = 3;
-    int32_t queue_id = 0;  // meaningful for code 3
-
-    bool operator==(const QueueClass&) const = default;
-  };
-
-  std::string match_id;
-  std::string champion_name;
-  std::string date_text;  // the start in local time
-  QueueClass queue;
-  int64_t started_at_ms = 0;
-  uint32_t champion_id = 0;
-  bool provisional = false;
-  bool win = false;
-  uint8_t placement = 0;
-
-  bool operator==(const MatchListEntry&) const = default;
-};
-
-// The entries of an account's stored matches, newest first: `summaries` come from the store
-// oldest first (start time, then match id) and are taken from the last to the first.
-// `date_text` writes a start time as the list shows it (local date and time).
-std::vector<MatchListEntry> match_list_entries(
-    std::span<const MatchSummary> summaries,
-    const std::function<std::string(int64_t started_at_ms)>& date_text);
 
 // The colour of a row's placement text.
 enum class MatchRowTone : uint8_t {

@@ -13,52 +13,25 @@ ColumnLayout {
     property string fontFamily: "Inter Variable"
     spacing: 8
 
-    component Select: ComboBox {
-        id: select
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        Layout.minimumWidth: 0
-        font.family: root.fontFamily
-        font.pixelSize: 14
-        indicator: IconItem {
-            x: select.width - width - 8
-            y: (select.height - height) / 2
-            width: 14
-            height: 14
-            name: "chevrons-up-down"
-            color: root.colors["muted.foreground"]
-        }
-        leftPadding: 10
-        rightPadding: 28
-        contentItem: Text {
-            text: select.displayText
-            textFormat: Text.PlainText
-            font.family: root.fontFamily
-            font.pixelSize: 14
-            color: root.colors["foreground"]
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-        }
-        background: Rectangle {
-            implicitHeight: 32
-            radius: 6
-            color: select.hovered ? root.colors["button.hover.background"] : root.colors["button.background"]
-            border.width: 1
-            border.color: root.colors["input.border"]
-        }
-    }
-
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
         Select {
             objectName: "season"
+            colors: root.colors
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.minimumWidth: 0
             model: root.filtersModel.seasonOptions
             currentIndex: root.filtersModel.seasonIndex
             onActivated: (index) => root.filtersModel.chooseSeason(index)
         }
         Select {
             objectName: "format"
+            colors: root.colors
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.minimumWidth: 0
             model: root.filtersModel.formatOptions
             currentIndex: root.filtersModel.formatIndex
             onActivated: (index) => root.filtersModel.chooseFormat(index)

@@ -1,5 +1,6 @@
 import QtQuick
 import Tallyhorn.ViewKit
+import Tallyhorn.Theme
 import Tallyhorn.Recap
 
 // "Dégâts observés dans les récaps de mort": the title, then a message, the failure line with
@@ -106,7 +107,7 @@ Column {
                         path: effect.modelData.icon
                         placeholder: section.colors["border"]
                     }
-                    IconItem {
+                    Icon {
                         visible: effect.modelData.icon === ""
                         anchors.centerIn: parent
                         width: 16

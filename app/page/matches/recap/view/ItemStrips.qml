@@ -1,5 +1,6 @@
 import QtQuick
 import Tallyhorn.ViewKit
+import Tallyhorn.Theme
 import Tallyhorn.Recap
 
 // The items and augments strips of a player row: seven item boxes (or the "Objets" label line),
@@ -50,7 +51,7 @@ Flow {
             path: entryFrame.entry.icon
             placeholder: strips.colors["border"]
         }
-        IconItem {
+        Icon {
             visible: entryFrame.entry.icon === ""
             anchors.centerIn: parent
             width: 16

@@ -1,5 +1,6 @@
 import QtQuick
 import Tallyhorn.ViewKit
+import Tallyhorn.Theme
 import Tallyhorn.Recap
 
 // The details under an expanded player row: one line per group of the damage table (labelled

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallyhorn.ViewKit
+import Tallyhorn.Theme
 import Tallyhorn.Recap
 
 // The recap of one stored match: the header with the local player's champion, then every team

@@ -1,5 +1,6 @@
 import QtQuick
 import Tallyhorn.ViewKit
+import Tallyhorn.Theme
 import Tallyhorn.Recap
 
 // One player of the recap: the row line (champion, Riot ID, items and augments, level, K/D/A,
@@ -189,7 +190,7 @@ Rectangle {
                             }
                         }
                     }
-                    IconItem {
+                    Icon {
                         objectName: "chevron"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 16

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tallyhorn.ViewKit
+import Tallyhorn.Theme
 import Tallyhorn.MatchList
 import Tallyhorn.MatchFilters
 import Tallyhorn.Recap
@@ -211,7 +212,7 @@ Flickable {
                             color: toggleHover.containsMouse ? screen.colors["accent.foreground"]
                                                              : screen.colors["foreground"]
                         }
-                        IconItem {
+                        Icon {
                             objectName: "toggle-chevron"
                             anchors.verticalCenter: parent.verticalCenter
                             width: 16

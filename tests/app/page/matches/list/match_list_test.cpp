@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/store/records.h"
-
 namespace th {
 namespace {
 
@@ -236,26 +234,6 @@ TEST(MatchList, NearestEdgeScrolling) {
     EXPECT_DOUBLE_EQ(nearest_edge_offset(c.offset, c.viewport, kMatchRowHeight, c.index), c.want)
         << c.offset << " " << c.index;
   }
-}
-
-TEST(MatchListEntries, NewestFirstWithTheQueueClassAndDateText) {
-  std::vector<MatchSummary> stored(3);
-  stored[0] = {"EUW1_1", 1750, 81, "Ezreal", 1, true, 1000, false};
-  stored[1] = {"EUW1_2", 1710, 145, "Kai'Sa", 5, false, 2000, true};
-  stored[2] = {"EUW1_3", 1810, 12, "Alistar", 2, true, 3000, false};
-  auto entries = match_list_entries(stored, [](int64_t ms) { return "t" + std::to_string(ms); });
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].match_id, "EUW1_3");
-  EXPECT_EQ(entries[0].queue, (MatchListEntry::QueueClass{3, 1810}));
-  EXPECT_EQ(entries[0].date_text, "t3000");
-  EXPECT_EQ(entries[1].match_id, "EUW1_2");
-  EXPECT_EQ(entries[1].queue.format_code, 2);
-  EXPECT_TRUE(entries[1].provisional);
-  EXPECT_EQ(entries[1].placement, 5);
-  EXPECT_EQ(entries[1].champion_id, 145u);
-  EXPECT_EQ(entries[2].queue.format_code, 0);
-  EXPECT_TRUE(entries[2].win);
-  EXPECT_EQ(entries[2].started_at_ms, 1000);
 }
 
 TEST(MatchList, KeyBindingsAndColours) {

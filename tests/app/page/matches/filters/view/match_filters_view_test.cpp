@@ -14,6 +14,7 @@
 #include "core/seasons/seasons.h"
 #include "tests/qt_support/qml_harness.h"
 
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchListPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchFiltersPlugin)
@@ -38,7 +39,11 @@ void type_text(QWindow* window, const QString& text) {
 }
 
 void settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    // Items a view replaced go away now, so a search by name finds only the shown ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // A portrait file: a tinted square with the champion's initial.

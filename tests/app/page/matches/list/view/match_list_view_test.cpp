@@ -10,6 +10,7 @@
 #include "app/page/matches/list/view/match_list_model.h"
 #include "tests/qt_support/qml_harness.h"
 
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchListPlugin)
 
@@ -45,7 +46,11 @@ std::vector<MatchRowModel> many_rows(int count) {
 
 // Lets deferred QML calls (the nearest-edge scroll after a layout) run.
 void settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    // Items a view replaced go away now, so a search by name finds only the shown ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 struct ListFixture {

@@ -19,6 +19,7 @@
 #include "tests/app/page/matches/recap/view/stored_match.h"
 #include "tests/qt_support/qml_harness.h"
 
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_RecapPlugin)
 

@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "app/page/matches/screen/view/matches_screen_model.h"
-#include "app/text/text.h"
-#include "core/store/queries.h"
+#include "app/worker/jobs.h"
 #include "tests/app/page/matches/recap/view/stored_match.h"
 #include "tests/qt_support/qml_harness.h"
 
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchListPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchFiltersPlugin)
@@ -49,10 +49,9 @@ struct Screen {
     test::register_recap_fonts();
     palette.set_dark(dark);
     if (account) state.account = test::kSelfPuuid;
-    auto summaries = load_account_matches(*match.store, test::kSelfPuuid);
-    EXPECT_TRUE(summaries.ok());
-    state.rows.entries = match_list_entries(
-        *summaries, [](int64_t ms) { return format_local_date_time(to_local_date_time(ms)); });
+    auto entries = load_match_list(*match.store, test::kSelfPuuid);
+    EXPECT_TRUE(entries.ok());
+    if (entries.ok()) state.rows.entries = *entries;
     filters_model = std::make_unique<MatchFiltersModel>(state.filters, state.rows, &palette,
                                                         MatchFilterHandlers{});
     filters_model->set_selects({"Toutes les Saisons"}, 0, {"Tous les Formats"}, 0);
