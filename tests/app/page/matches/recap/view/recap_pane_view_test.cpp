@@ -205,6 +205,47 @@ TEST(RecapPaneView, ClickExpandsARowAndCollapsesThePrevious) {
   EXPECT_EQ(f.warnings(), "");
 }
 
+TEST(RecapPaneView, FailedDeathRecapsOfferARetryRunAfterTheClick) {
+  PaneFixture f;
+  ASSERT_NE(f.root, nullptr) << f.warnings();
+  int retries = 0;
+  f.model->on_retry([&] { ++retries; });
+  recap::DeathRecapFetch failed{recap::DeathRecapFetch::State::Failed, {}};
+  f.pane->replace_model(recap::build_recap_model(f.match.recap, {63, "Brand"}, f.match.lookup,
+                                                 f.match.catalog, failed));
+  f.pane->toggle_recap_player(0);
+  settle();
+  QObject* line = f.in_row(0, "death-recap-failed");
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->property("visible").toBool());
+  EXPECT_TRUE(f.in_row(0, "death-recap-note")->property("visible").toBool());
+  auto* retry = qobject_cast<QQuickItem*>(f.in_row(0, "death-recap-retry"));
+  ASSERT_NE(retry, nullptr);
+  f.reveal(retry);
+  f.click(retry, {8, 8});
+  EXPECT_EQ(retries, 1);
+  // The retry runs once the current event has been handled, not inside it.
+  f.model->retry();
+  EXPECT_EQ(retries, 1);
+  settle();
+  EXPECT_EQ(retries, 2);
+
+  // Without an owner's retry the click does nothing.
+  f.model->on_retry({});
+  f.click(retry, {8, 8});
+  EXPECT_EQ(retries, 2);
+
+  // The owner's retry turns the section into "Chargement…" until the fetch ends.
+  f.pane->replace_model(recap::build_recap_model(f.match.recap, {63, "Brand"}, f.match.lookup,
+                                                 f.match.catalog,
+                                                 {recap::DeathRecapFetch::State::Loading, {}}));
+  settle();
+  EXPECT_EQ(f.pane->expanded(), 0u);
+  EXPECT_EQ(f.in_row(0, "death-recap-message")->property("text").toString(),
+            QString::fromUtf8("Chargement…"));
+  EXPECT_EQ(f.warnings(), "");
+}
+
 QObject* shown_tooltip(QQuickWindow* window) {
   QList<QObject*> found;
   for (QObject* o : window->findChildren<QObject*>("tooltip")) {

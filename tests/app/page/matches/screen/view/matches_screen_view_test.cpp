@@ -159,6 +159,24 @@ TEST(MatchesScreenView, NarrowBelow900PxWithTheListBehindItsToggle) {
   EXPECT_EQ(s.warnings(), "");
 }
 
+TEST(MatchesScreenView, ArrowKeysInTheNarrowListKeepItOpen) {
+  Screen s({700, 700});
+  ASSERT_NE(s.root, nullptr) << s.warnings();
+  s.click(s.item("matches-list-toggle"), {10, 10});
+  QQuickItem* list = s.item("match-list");
+  ASSERT_NE(list, nullptr);
+  list->forceActiveFocus();
+  const std::size_t before = *s.state.list->selected();
+  QTest::keyClick(s.window, before == 0 ? Qt::Key_Down : Qt::Key_Up);
+  settle();
+  ASSERT_FALSE(s.events.empty());
+  EXPECT_FALSE(s.events.back().open);
+  EXPECT_NE(*s.state.list->selected(), before);
+  EXPECT_TRUE(s.shown("match-list"));
+  EXPECT_EQ(s.released, 0);
+  EXPECT_EQ(s.warnings(), "");
+}
+
 TEST(MatchesScreenView, NoticesBeforeThePanes) {
   Screen none({1000, 600}, false);
   ASSERT_NE(none.root, nullptr) << none.warnings();
