@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app/page/matches/filters/view/match_filters_model.h"
 #include "app/page/matches/list/view/match_list_model.h"
@@ -209,6 +210,9 @@ TEST(MatchFiltersView, PicturesOfTheListPane) {
       qobject_cast<QQuickItem*>(pane.find("match-list"))->forceActiveFocus();
       QTest::keyClick(pane.window, Qt::Key_Down);
       QTest::keyClick(pane.window, Qt::Key_Down);
+      settle();
+      // The portraits decode on the thread pool and arrive through the event loop.
+      QThreadPool::globalInstance()->waitForDone();
       settle();
       EXPECT_EQ(pane.list.selected(), 2u);
       QImage image = pane.harness.grab(pane.window);
