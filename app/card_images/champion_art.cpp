@@ -8,7 +8,7 @@
 
 #include "core/champions/card_image.h"
 #include "core/champions/champions.h"
-#include "core/game_data/cache_files.h"
+#include "core/game_data/cache_files/cache_files.h"
 #include "core/splash/image.h"
 #include "core/splash/splash.h"
 #include "core/store/store.h"

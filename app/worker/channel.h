@@ -152,7 +152,8 @@ class Receiver {
   }
 
   // `hook` runs on the sending thread after each queued message and once when the last sender
-  // goes; it must not call back into the channel. Replaces an earlier hook.
+  // goes; it must not call back into the channel. Replaces an earlier hook. A send racing with
+  // the receiver's end may still run it once after that, so it must own what it uses.
   void set_ready_hook(std::function<void()> hook) {
     std::lock_guard lock(core_->mutex);
     core_->on_ready = std::move(hook);

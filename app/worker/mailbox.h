@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "app/worker/channel.h"
-#include "core/league_client/watcher.h"
+#include "core/league_client/watcher/watcher.h"
 
 namespace th {
 

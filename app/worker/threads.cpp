@@ -10,8 +10,8 @@
 #include "app/worker/game_data_thread.h"
 #include "app/worker/pacing.h"
 #include "core/death_recap/storage.h"
-#include "core/follow/watch.h"
-#include "core/league_client/watcher.h"
+#include "core/follow/watch/watch.h"
+#include "core/league_client/watcher/watcher.h"
 #include "core/store/status.h"
 #include "core/store/store.h"
 

@@ -15,7 +15,7 @@
 #include "core/death_recap/aggregate.h"
 #include "core/follow/friends.h"
 #include "core/game_data/catalog.h"
-#include "core/league_client/watcher.h"
+#include "core/league_client/watcher/watcher.h"
 #include "core/recap/recap.h"
 #include "core/statistics/loading.h"
 #include "core/statistics/statistics.h"
