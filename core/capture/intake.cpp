@@ -31,6 +31,8 @@ constexpr std::string_view kMarkBlockDone =
     "    (SELECT 1 FROM matches WHERE match_id = ?2 AND provisional = 1)\n"
     "  THEN raw ELSE '' END\n"
     "  WHERE id = ?1";
+constexpr std::string_view kSetAsideBlock =
+    "UPDATE end_of_game_blocks SET done = 1, raw = '' WHERE id = ?1";
 
 constexpr int64_t kBlockPassWindowMs = 1'800'000;  // 30 minutes of block passes after a block
 constexpr int64_t kBlockExpiryMs = 604'800'000;    // an open block is given up after 7 days
@@ -174,14 +176,24 @@ CoreResult<std::vector<BlockRow>> load_open_block_rows(sqlite::Database& db) {
   auto stmt = db.prepare(kOpenBlocksQuery);
   if (!stmt) return err(std::move(stmt).error());
   std::vector<BlockRow> rows;
+  // A row that cannot be read (text that is not UTF-8, say) could never be resolved and would
+  // fail every later pass: it is set aside as done, and the other rows go on.
+  std::vector<int64_t> unreadable;
   for (;;) {
     auto more = stmt->step();
     if (!more) return err(std::move(more).error());
     if (!*more) break;
     auto row = read_block_row(*stmt);
-    if (!row) return err(std::move(row).error());
+    if (!row) {
+      auto id = stmt->get<int64_t>(0);
+      if (!id) return err(std::move(row).error());
+      unreadable.push_back(*id);
+      continue;
+    }
     rows.push_back(std::move(row).value());
   }
+  // A failure leaves the row open; it is set aside again at the next pass.
+  for (int64_t id : unreadable) (void)db.execute(kSetAsideBlock, id);
   return rows;
 }
 

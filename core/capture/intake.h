@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/capture/block.h"
+#include "core/capture/block/block.h"
 #include "core/error/error.h"
-#include "core/league_client/league_client_api.h"
+#include "core/league_client/api/league_client_api.h"
 #include "core/statistics/loading.h"
 #include "core/store/sqlite.h"
 
@@ -54,7 +54,8 @@ std::optional<BlockRow> store_end_of_game_block(MatchStore& store, const EndOfGa
 // One row of kOpenBlocksQuery.
 CoreResult<BlockRow> read_block_row(const sqlite::Statement& row);
 
-// Every open row, in id order; `db` is the store's connection, locked by the caller.
+// Every open row, in id order; `db` is the store's connection, locked by the caller. A row that
+// cannot be read is marked done (its text emptied) and left out, so it never blocks the others.
 CoreResult<std::vector<BlockRow>> load_open_block_rows(sqlite::Database& db);
 
 // Resolves one block: leaves it open, marks it done as not an Arena game, or links it to a stored

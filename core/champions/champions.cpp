@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/game_data/cache_files.h"
+#include "core/game_data/cache_files/cache_files.h"
 #include "core/store/store.h"
 #include "core/util/format.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/champions/champion_source.h"
+#include "core/champions/source/champion_source.h"
 #include "core/error/error.h"
 
 namespace th {

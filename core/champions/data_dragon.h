@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/champions/champion_source.h"
+#include "core/champions/source/champion_source.h"
 #include "core/models/champion_list.h"
 #include "core/riot/http_agent.h"
 

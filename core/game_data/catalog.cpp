@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "core/game_data/cache_files.h"
+#include "core/game_data/cache_files/cache_files.h"
 #include "core/riot/http_agent.h"
 #include "core/util/atomic_file.h"
 #include "core/util/format.h"

@@ -181,12 +181,14 @@ class Decoder {
   Error peek_error(std::string message) const;
   bool skip_whitespace();  // false at end of input
   Result<void, Error> parse_string(std::string& out);
-  Result<void, Error> scan_string_fast(std::string_view& out);
-  Result<void, Error> parse_escape(std::string& out);
+  // With `grammar_only`, a value is only checked for JSON grammar (for skipped values): a \u
+  // escape needs four hex digits but no surrogate pairing, and a number is not converted.
+  Result<void, Error> scan_string_fast(std::string_view& out, bool grammar_only = false);
+  Result<void, Error> parse_escape(std::string& out, bool grammar_only = false);
   Result<std::uint16_t, Error> parse_hex4();
   Result<void, Error> expect_ident(std::string_view rest);
   struct Number;
-  Result<Number, Error> parse_number();
+  Result<Number, Error> parse_number(bool grammar_only = false);
   Result<void, Error> invalid_type_here(std::string_view expected);
   Result<void, Error> enter();
   Result<void, Error> parse_value_into(Value& out);

@@ -255,7 +255,7 @@ struct Decoder::Number {
 
 // At '-' or a digit. Integers written without fraction or exponent keep their class; those that
 // do not fit 64 bits are `big_integer` (with their value as a double for generic values).
-Result<Decoder::Number, Error> Decoder::parse_number() {
+Result<Decoder::Number, Error> Decoder::parse_number(bool grammar_only) {
   const std::size_t start = pos_;
   const std::size_t n = text_.size();
   const bool negative = text_[pos_] == '-';
@@ -295,6 +295,7 @@ Result<Decoder::Number, Error> Decoder::parse_number() {
   }
   Number number;
   number.text = text_.substr(start, pos_ - start);
+  if (grammar_only) return number;
   if (!is_float && !overflow) {
     if (!negative || magnitude == 0) {
       number.kind = Number::unsigned_integer;
@@ -360,7 +361,7 @@ Result<std::uint16_t, Error> Decoder::parse_hex4() {
 }
 
 // After the backslash.
-Result<void, Error> Decoder::parse_escape(std::string& out) {
+Result<void, Error> Decoder::parse_escape(std::string& out, bool grammar_only) {
   if (pos_ >= text_.size()) return th::err(error(std::string(eof_string)));
   const char c = text_[pos_++];
   switch (c) {
@@ -395,6 +396,7 @@ Result<void, Error> Decoder::parse_escape(std::string& out) {
   }
   auto first = parse_hex4();
   if (!first.ok()) return th::err(std::move(first).error());
+  if (grammar_only) return {};
   const std::uint32_t n1 = *first;
   if (n1 >= 0xDC00 && n1 <= 0xDFFF) return th::err(error(std::string(lone_surrogate)));
   if (n1 < 0xD800 || n1 > 0xDBFF) {
@@ -414,7 +416,7 @@ Result<void, Error> Decoder::parse_escape(std::string& out) {
 }
 
 // After the opening quote; leaves `out` pointing into the text (no escapes) or into scratch_.
-Result<void, Error> Decoder::scan_string_fast(std::string_view& out) {
+Result<void, Error> Decoder::scan_string_fast(std::string_view& out, bool grammar_only) {
   const std::size_t n = text_.size();
   const std::size_t start = pos_;
   std::size_t run = pos_;
@@ -473,7 +475,7 @@ Result<void, Error> Decoder::scan_string_fast(std::string_view& out) {
         scratch_.append(text_.substr(run, pos_ - run));
       }
       ++pos_;
-      if (auto r = parse_escape(scratch_); !r.ok()) return r;
+      if (auto r = parse_escape(scratch_, grammar_only); !r.ok()) return r;
       run = pos_;
       continue;
     }
@@ -765,15 +767,17 @@ Result<void, Error> Decoder::skip() {
       const char c = text_[pos_++];
       return expect_ident(c == 'n' ? "ull" : c == 't' ? "rue" : "alse");
     }
+    // A skipped value is never read, so only its grammar matters: a number beyond the double
+    // range or an escaped lone surrogate is well-formed JSON.
     case Token::number: {
-      auto r = parse_number();
+      auto r = parse_number(true);
       if (!r.ok()) return th::err(std::move(r).error());
       return {};
     }
     case Token::string: {
       ++pos_;
       std::string_view ignored;
-      return scan_string_fast(ignored);
+      return scan_string_fast(ignored, true);
     }
     case Token::array: {
       if (auto r = begin_array("a sequence"); !r.ok()) return r;

@@ -3,6 +3,7 @@
 #include "core/json/tolerant.h"
 #include "core/league_client/league_client.h"
 #include "core/util/format.h"
+#include "core/util/unicode.h"
 
 namespace th {
 
@@ -280,6 +281,8 @@ ClientResult<ChampSelectSnapshot> LeagueClient::fetch_champ_select() const {
 std::optional<EndOfGameRecord> LeagueClient::fetch_end_of_game() const {
   auto body = client_get_ok(kEndOfGamePath);
   if (!body.ok()) return std::nullopt;
+  // A body that is not UTF-8 cannot be a JSON block, and the store could not read it back.
+  if (!unicode::is_valid_utf8(*body)) return std::nullopt;
   return make_end_of_game_record(std::move(body).value());
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/league_client/league_client_api.h"
+#include "core/league_client/api/league_client_api.h"
 
 namespace th {
 

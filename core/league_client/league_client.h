@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "core/champ_select/champ_select.h"
-#include "core/league_client/league_client_api.h"
+#include "core/league_client/api/league_client_api.h"
 #include "core/league_client/local_https.h"
 #include "core/util/clock.h"
 

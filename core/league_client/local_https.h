@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/league_client/league_client_api.h"
+#include "core/league_client/api/league_client_api.h"
 #include "core/util/result.h"
 
 namespace th {

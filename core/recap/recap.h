@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/champions/champion_source.h"
+#include "core/champions/source/champion_source.h"
 #include "core/error/error.h"
 #include "core/json/json.h"
 #include "core/riot/platforms.h"

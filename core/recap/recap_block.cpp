@@ -1,6 +1,6 @@
 // The recap of a provisional match, built from the end-of-game block kept in its `matches` row.
 
-#include "core/capture/block.h"
+#include "core/capture/block/block.h"
 #include "core/recap/recap.h"
 #include "core/util/format.h"
 

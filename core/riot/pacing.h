@@ -13,12 +13,10 @@
 #include <span>
 #include <vector>
 
+#include "core/riot/api/attempt_hook.h"
 #include "core/util/clock.h"
 
 namespace th {
-
-// Called before every pacing check of a request (so again after each pacing wait).
-using AttemptHook = std::function<void()>;
 
 using PaceDuration = std::chrono::steady_clock::duration;
 

@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "core/models/account.h"
+#include "core/riot/api/riot_api.h"
 #include "core/riot/http_agent.h"
 #include "core/riot/pacing.h"
 #include "core/riot/platforms.h"
-#include "core/riot/riot_api.h"
 #include "core/util/clock.h"
 
 namespace th {

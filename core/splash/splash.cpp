@@ -6,7 +6,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "core/game_data/cache_files.h"
+#include "core/game_data/cache_files/cache_files.h"
 #include "core/splash/resample.h"
 #include "core/util/format.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/champions/champion_source.h"
+#include "core/champions/source/champion_source.h"
 #include "core/error/error.h"
 #include "core/splash/image.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/champions/card_image.h"
 #include "core/champions/champions.h"
-#include "core/game_data/cache_files.h"
+#include "core/game_data/cache_files/cache_files.h"
 #include "core/seasons/seasons.h"
 #include "core/splash/splash.h"
 #include "core/store/queries.h"

@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/champions/champion_source.h"
+#include "core/champions/source/champion_source.h"
 #include "core/riot/platforms.h"
 #include "core/seasons/seasons.h"
 #include "core/splash/splash.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/error/error.h"
-#include "core/league_client/league_client_api.h"
+#include "core/league_client/api/league_client_api.h"
 #include "core/store/records.h"
 
 namespace th {

@@ -27,10 +27,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/champions/champion_source.h"
+#include "core/champions/source/champion_source.h"
 #include "core/error/error.h"
-#include "core/league_client/league_client_api.h"
-#include "core/riot/riot_api.h"
+#include "core/league_client/api/league_client_api.h"
+#include "core/riot/api/riot_api.h"
 #include "core/seasons/seasons.h"
 #include "core/store/guarded.h"
 #include "core/store/records.h"

@@ -59,7 +59,8 @@ CoreResult<std::string> fetch_release_list(UpdateHttpClient& http, const std::st
     return true;
   });
   if (refused_status) return err(http_status_error(*refused_status));
-  if (too_long) return err(network(fill("reply body larger than {} bytes", kReleaseListLimit)));
+  if (too_long)
+    return err(network(fill("corps de réponse plus long que {} octets", kReleaseListLimit)));
   if (!reply) return err(network(std::move(reply).error()));
   if (!is_success(*reply)) return err(http_status_error(*reply));
   return body;

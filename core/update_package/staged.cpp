@@ -2,8 +2,11 @@
 
 #include "core/util/unicode.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -107,15 +110,30 @@ void remove_foreign_entries(const fs::path& updates_folder, std::string_view cha
 }
 
 AttemptMarker read_attempt_marker(const fs::path& marker_path) {
-  std::FILE* file = std::fopen(marker_path.c_str(), "rb");
-  if (file == nullptr) {
+  // Only a regular file is read: a FIFO named as the marker would block the start-up step
+  // forever, and a device may never end. The open does not block, and the kind is checked again
+  // on the open descriptor.
+  struct stat info {};
+  if (::stat(marker_path.c_str(), &info) != 0) {
+    return errno == ENOENT ? AttemptMarker::none() : AttemptMarker{AttemptState::Unreadable, 0};
+  }
+  if (!S_ISREG(info.st_mode)) return {AttemptState::Unreadable, 0};
+  const int fd = ::open(marker_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     return errno == ENOENT ? AttemptMarker::none() : AttemptMarker{AttemptState::Unreadable, 0};
   }
   // A marker holds at most a process id; anything longer is unknown content.
   char buffer[32];
-  const size_t n = std::fread(buffer, 1, sizeof buffer, file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
+  size_t n = 0;
+  bool failed = ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+  while (!failed && n < sizeof buffer) {
+    const ssize_t got = ::read(fd, buffer + n, sizeof buffer - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed = true;
+    if (got <= 0) break;
+    n += static_cast<size_t>(got);
+  }
+  ::close(fd);
   if (failed) return {AttemptState::Unreadable, 0};
   const std::string_view content(buffer, n);
   if (content.empty()) return AttemptMarker::starting();

@@ -1,6 +1,7 @@
 #include "core/update_package/verify.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/update_package/releases.h"
 #include "core/update_package/version.h"
 #include "core/util/format.h"
 
@@ -48,6 +50,25 @@ ssize_t read_some(int fd, char* buffer, size_t size) {
   }
 }
 
+// Opens `path` for reading only when it is a regular file (a link to one counts as one). A FIFO,
+// a device or a folder is refused before any read: it could block the reader forever or never
+// end. The open itself does not block (a FIFO found there after the check opens at once), and the
+// kind is checked again on the open descriptor. Gives the descriptor, or the errno of the refusal.
+Result<int, int> open_regular_file(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return err(errno);
+  if (S_ISDIR(info.st_mode)) return err(EISDIR);
+  if (!S_ISREG(info.st_mode)) return err(EINVAL);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return err(errno);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error_number = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return err(error_number);
+  }
+  return fd;
+}
+
 }  // namespace
 
 CoreError storage_error_from_io(const std::error_code& ec) {
@@ -56,9 +77,9 @@ CoreError storage_error_from_io(const std::error_code& ec) {
 
 CoreResult<std::string> read_capped_file(const std::filesystem::path& folder, std::string_view name,
                                          uint64_t limit) {
-  const std::filesystem::path path = folder / name;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return err(unreadable(name, errno));
+  auto opened = open_regular_file(folder / name);
+  if (!opened) return err(unreadable(name, opened.error()));
+  Fd fd(*opened);
   std::string bytes;
   // One byte past the limit is enough to know that the file is too big.
   const uint64_t wanted = limit + 1;
@@ -109,14 +130,22 @@ CoreResult<std::string> verify_package(const std::filesystem::path& folder,
 
   const std::string& package = manifest->package;
   const std::filesystem::path package_path = folder / package;
-  Fd fd(::open(package_path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return err(unreadable(package, errno));
+  auto opened = open_regular_file(package_path);
+  if (!opened) return err(unreadable(package, opened.error()));
+  Fd fd(*opened);
   Sha256 sha;
   std::vector<char> buffer(kHashBufferSize);
+  // No package the release check accepts is larger than its download limit; a file that goes on
+  // past it (one still growing, say) is refused instead of hashed without end.
+  uint64_t total = 0;
   for (;;) {
     const ssize_t n = read_some(fd.get(), buffer.data(), buffer.size());
     if (n < 0) return err(unreadable(package, errno));
     if (n == 0) break;
+    total += static_cast<uint64_t>(n);
+    if (total > kPackageLimit) {
+      return err(CoreError::update_refused(fill("{} trop volumineux", package)));
+    }
     sha.update(buffer.data(), static_cast<size_t>(n));
   }
   const Sha256Digest digest = sha.finish();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/capture/block.h"
+#include "core/capture/block/block.h"
 #include "core/json/json.h"
 #include "core/util/atomic_file.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/follow/watch.h"
-#include "core/league_client/watcher.h"
+#include "core/follow/watch/watch.h"
+#include "core/league_client/watcher/watcher.h"
 #include "tests/follow/watch_support.h"
 
 namespace th {
@@ -106,6 +106,39 @@ TEST_F(CaptureRoad, ArenaGameBecomesOneFinalMatchReportedOnce) {
   clock.advance(20s);
   EXPECT_FALSE(watch_turn());
   EXPECT_EQ(store->state.lock()->busy_passes, 0u);
+}
+
+TEST_F(CaptureRoad, ABodyThatIsNotUtf8StallsNoLaterBlock) {
+  league->set_json(test::kSummonerPath, R"({"gameName":"Moi","tagLine":"EUW","puuid":"puuid-me"})");
+  league->set_json(test::kGameflowPath, R"({"phase":"Lobby"})");
+  // An open row left by an earlier run, whose text is not UTF-8: the store cannot read it back.
+  insert_open_block("{\"gameId\":7200000001,\"x\":\"\xff\"}", clock.wall_ms() - 60'000);
+
+  EXPECT_TRUE(watch_turn());  // activates the account; its block pass sets the row aside
+  ASSERT_TRUE(pump_client_events(*store, clock));
+  ASSERT_TRUE(league->wait_for_event_frames(7, 20s));
+  league->set_json(test::kGameflowPath, gameflow("InProgress"));
+  watch_turn();
+  clock.advance(25min);
+
+  // The game ends before its block is pushed: the pass asks the client, whose body is not UTF-8.
+  league->set_json(test::kGameflowPath, gameflow("EndOfGame"));
+  league->set_json(test::kEndOfGamePath, fill(R"({{"gameId":{},"x":")", kGame) + "\xff" + R"("})");
+  watch_turn();
+  EXPECT_EQ(league->request_count(test::kEndOfGamePath), 1u);
+  EXPECT_EQ(block_rows(), std::vector<std::string>{"NULL|NULL|1|0"});  // nothing stored
+
+  // The block pushed on the event socket afterwards is resolved by the next block pass.
+  league->push_event(test::kEndOfGameEvent, test::arena_block(kGame, 2));
+  ASSERT_TRUE(pump_client_events(*store, clock));
+  clock.advance(1s);
+  EXPECT_TRUE(watch_turn());
+  EXPECT_EQ(match_rows(),
+            std::vector<std::string>{std::string(kMatchId) + "|1750|Champ103|2|1|1|block"});
+  EXPECT_EQ(block_rows(),
+            (std::vector<std::string>{"NULL|NULL|1|0", fill("{}|{}|1|1", kGame, kMatchId)}));
+  EXPECT_EQ(records.size(), 1u);
+  EXPECT_TRUE(store->state.lock()->watched_games.empty());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // first try, found after retries, given up at the 90th try; pending fetches of provisional
 // matches with the watch's own issue; the attempt bookkeeping of repeated keys.
 
-#include "core/follow/pending.h"
+#include "core/follow/watch/pending.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,12 @@ TEST(BumpRefreshAttempts, CountsDueEntriesOfTheKeyAndGivesUpAtNinety) {
   std::vector<WatchedGame> last{{{}, 3, 89, 0}, {{}, 4, 88, 0}};
   EXPECT_TRUE(bump_refresh_attempts(last, std::nullopt, 0, false));
   EXPECT_EQ(last, (std::vector<WatchedGame>{{{}, 4, 89, 20'000}}));
+
+  // A next try further ahead than one interval (the clock was set back) is due.
+  std::vector<WatchedGame> ahead{{7, 1, 0, 20'100}, {7, 2, 0, 20'101}, {7, 3, 0, 86'400'100}};
+  EXPECT_FALSE(bump_refresh_attempts(ahead, 7, 100, false));
+  EXPECT_EQ(ahead,
+            (std::vector<WatchedGame>{{7, 1, 0, 20'100}, {7, 2, 1, 20'100}, {7, 3, 1, 20'100}}));
 }
 
 TEST_F(Pending, DirectWayFoundOnTheFirstTry) {
@@ -115,6 +121,32 @@ TEST_F(Pending, DirectWayFoundAfterRetries) {
   EXPECT_TRUE(watched().empty());
   EXPECT_EQ(reported, std::vector<std::string>{kMatchId});
   EXPECT_EQ(targets(std::string("/lol/match/v5/matches/") + kMatchId).size(), 4u);
+}
+
+TEST_F(Pending, AClockSetBackDelaysARetryByAtMostOneInterval) {
+  constexpr int64_t kDay = 24 * kHour;
+  know_platform();
+  insert_provisional("EUW1_1", 4, kNow);
+  watch({{kGame, std::nullopt, 0, kNow}});
+  store->state.lock()->pending_fetches = {{kMe, "EUW1_1", 0, kNow}};
+  import_games(kNow);  // Riot answers 404 to both
+  fetch_pending_matches(*store, kNow, clock);
+  ASSERT_EQ(riot.request_count(), 2u);
+
+  // The clock is set back a day: both entries are tried at the next pass, not a day later.
+  const int64_t back = kNow - kDay;
+  import_games(back);
+  fetch_pending_matches(*store, back, clock);
+  EXPECT_EQ(riot.request_count(), 4u);
+  EXPECT_EQ(watched(),
+            (std::vector<WatchedGame>{{kGame, std::nullopt, 2, back + kRetryIntervalMs}}));
+  EXPECT_EQ(store->state.lock()->pending_fetches,
+            (std::vector<PendingFetch>{{kMe, "EUW1_1", 2, back + kRetryIntervalMs}}));
+
+  // A try due in one interval or less still waits for it.
+  import_games(back + 1);
+  fetch_pending_matches(*store, back + 1, clock);
+  EXPECT_EQ(riot.request_count(), 4u);
 }
 
 TEST_F(Pending, DirectWayGivenUpAfterNinetyTries) {

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/capture/block.h"
-#include "core/follow/watch.h"
+#include "core/capture/block/block.h"
+#include "core/follow/watch/watch.h"
 #include "core/league_client/league_client.h"
 #include "core/store/status.h"
 #include "core/util/unicode.h"

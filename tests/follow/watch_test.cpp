@@ -4,7 +4,7 @@
 // block pass schedule and expiry, the end-of-game record from the slot, the event socket or the
 // client, the finished-game import of the same pass, the progression counter and the result.
 
-#include "core/follow/watch.h"
+#include "core/follow/watch/watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/game_data/cache_files.h"
+#include "core/game_data/cache_files/cache_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -248,6 +248,9 @@ TEST_F(QueriesTest, EndOfGameRecordCarriesTheIdentityOfItsTime) {
 
   fake().set_json(kEndOfGame, "{}", 404);
   EXPECT_EQ(client->fetch_end_of_game(), std::nullopt);
+  // A body that is not UTF-8 is no block.
+  fake().set_json(kEndOfGame, "{\"gameId\":7012345678,\"x\":\"\xff\"}");
+  EXPECT_EQ(client->fetch_end_of_game(), std::nullopt);
   EXPECT_EQ(client->take_end_of_game(), std::nullopt);
 }
 

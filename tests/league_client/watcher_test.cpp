@@ -2,7 +2,7 @@
 // champion-select snapshot it asks for only during an Arena champion select, and the event pump
 // that stores a block pushed on the fake client's event socket as an open row.
 
-#include "core/league_client/watcher.h"
+#include "core/league_client/watcher/watcher.h"
 
 #include <gtest/gtest.h>
 

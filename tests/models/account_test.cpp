@@ -19,6 +19,14 @@ TEST(AccountReply, ReadsTheThreeFieldsAndSkipsOthers) {
   auto spaced = parse_account(" \n{\"tagLine\" : \"t\", \"gameName\":\"g\",\"puuid\":\"p\"}\r\n\t");
   ASSERT_TRUE(spaced.ok()) << spaced.error().text();
   EXPECT_EQ(*spaced, (Account{"p", "g", "t"}));
+
+  // Skipped members are only checked for grammar: a number beyond the double range and escaped
+  // lone surrogates are well-formed JSON.
+  auto unusual = parse_account(
+      R"({"x":1e400,"puuid":"p","y":"\ud800","gameName":"g","z":["\udc00x",-1e999,{"w":"\uDBFF"}],)"
+      R"("tagLine":"t"})");
+  ASSERT_TRUE(unusual.ok()) << unusual.error().text();
+  EXPECT_EQ(*unusual, (Account{"p", "g", "t"}));
 }
 
 TEST(AccountReply, ErrorsCarryTheirPosition) {
@@ -36,6 +44,13 @@ TEST(AccountReply, ErrorsCarryTheirPosition) {
       {"empty text", "", "EOF while parsing a value", 1, 0},
       {"two replies", R"({"puuid":"p","gameName":"g","tagLine":"t"}{})", "trailing characters", 1,
        43},
+      // A skipped member must still be well-formed.
+      {"skipped number with a leading zero", R"({"x":01,"puuid":"p","gameName":"g","tagLine":"t"})",
+       "invalid number", 1, 7},
+      {"skipped escape of three hex digits",
+       R"({"x":"\ud80","puuid":"p","gameName":"g","tagLine":"t"})", "invalid escape", 1, 12},
+      {"skipped number without exponent digits",
+       R"({"x":[1e],"puuid":"p","gameName":"g","tagLine":"t"})", "invalid number", 1, 9},
   };
   for (const auto& c : cases) expect_error(parse_account(c.input), c);
 }

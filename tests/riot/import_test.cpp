@@ -3,7 +3,7 @@
 // rate-limit retry, the start times of an import, progress, the wait for idle, an account
 // deleted meanwhile, and a 250-match history within the client's pacing.
 
-#include "core/riot/import.h"
+#include "core/riot/import/import.h"
 
 #include <gtest/gtest.h>
 

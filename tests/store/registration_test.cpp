@@ -3,7 +3,7 @@
 // mark, the rate-limit retry, the lock held across the Riot calls without waiting for idle, the
 // bookkeeping of a refresh, activation with its fallback, and the pass protocol.
 
-#include "core/store/registration.h"
+#include "core/store/registration/registration.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/models/account.h"
-#include "core/riot/riot_api.h"
+#include "core/riot/api/riot_api.h"
 #include "core/store/store.h"
 
 namespace th::test {

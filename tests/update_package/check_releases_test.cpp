@@ -272,6 +272,8 @@ TEST_F(CheckReleasesTest, FailuresOfTheListLeaveOnlyTheSweep) {
       {"an asset without its address", 200, "[{\"assets\":[{\"name\":\"a\"}]}]",
        "Mise à jour refusée : liste des versions illisible (missing field "
        "`browser_download_url` at line 1 "},
+      {"a list over the body limit", 200, std::string(kReleaseListLimit + 1, ' '),
+       "Erreur réseau : corps de réponse plus long que 10485760 octets"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -209,6 +209,14 @@ TEST(AttemptMarkerTest, ReadsEveryState) {
   fs::remove(marker);
   fs::create_directory(marker);
   EXPECT_EQ(read_attempt_marker(marker).state, AttemptState::Unreadable);
+
+  // Nor are special files read: a FIFO is refused at once, never waited on.
+  fs::remove(marker);
+  ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0);
+  EXPECT_EQ(read_attempt_marker(marker).state, AttemptState::Unreadable);
+  fs::remove(marker);
+  fs::create_symlink("/dev/zero", marker);
+  EXPECT_EQ(read_attempt_marker(marker).state, AttemptState::Unreadable);
 }
 
 TEST(AttemptMarkerTest, WritesAndSurvivesTheRemovalOfItsPackage) {

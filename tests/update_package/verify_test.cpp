@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <functional>
 
+#include "core/update_package/releases.h"
 #include "core/update_package/verify.h"
 #include "tests/fakes/releases/fake_releases.h"
 #include "tests/update_package/temp_folder.h"
@@ -25,6 +27,12 @@ const TestSigningKey& maker_key() {
 }
 
 constexpr const char* kPackageBytes = "PK\x03\x04 a package of the test";
+
+// Replaces `path` by a FIFO that nobody writes to.
+void make_fifo(const fs::path& path) {
+  fs::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+}
 
 std::string flip_bit(std::string bytes, size_t bit) {
   bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
@@ -229,6 +237,28 @@ TEST(VerifyPackageTest, RefusesEveryTamperedRelease) {
          fs::create_directory(d / package_name);
        },
        package_name + " illisible (Is a directory)"},
+      // Special files are refused at once: a FIFO is never waited on, a device never read.
+      {"manifest is a FIFO", valid,
+       [](const fs::path& d, const ReleaseFiles& f) { make_fifo(d / f.manifest_name); },
+       "release-stable.json illisible (Invalid argument)"},
+      {"signature is a FIFO", valid,
+       [](const fs::path& d, const ReleaseFiles& f) { make_fifo(d / f.signature_name); },
+       "release-stable.sig illisible (Invalid argument)"},
+      {"package is a FIFO", valid,
+       [&](const fs::path& d, const ReleaseFiles&) { make_fifo(d / package_name); },
+       package_name + " illisible (Invalid argument)"},
+      {"package linked to an endless device", valid,
+       [&](const fs::path& d, const ReleaseFiles&) {
+         fs::remove(d / package_name);
+         fs::create_symlink("/dev/zero", d / package_name);
+       },
+       package_name + " illisible (Invalid argument)"},
+      {"package past the download limit", valid,
+       [&](const fs::path& d, const ReleaseFiles&) {
+         // Sparse: it costs no disk, only its reading.
+         fs::resize_file(d / package_name, kPackageLimit + 1);
+       },
+       package_name + " trop volumineux"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-#include "core/store/registration.h"
+#include "core/store/registration/registration.h"
 
 #include <algorithm>
 #include <mutex>

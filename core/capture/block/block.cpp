@@ -1,4 +1,4 @@
-#include "core/capture/block.h"
+#include "core/capture/block/block.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "core/follow/watch.h"
+#include "core/follow/watch/watch.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,11 +7,11 @@
 
 #include "core/capture/intake.h"
 #include "core/follow/friends.h"
-#include "core/follow/pending.h"
 #include "core/follow/riot_id.h"
+#include "core/follow/watch/pending.h"
 #include "core/seasons/seasons.h"
 #include "core/store/directory.h"
-#include "core/store/registration.h"
+#include "core/store/registration/registration.h"
 #include "core/store/status.h"
 #include "core/store/store.h"
 #include "core/util/unicode.h"

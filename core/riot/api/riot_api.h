@@ -11,7 +11,7 @@
 
 #include "core/error/error.h"
 #include "core/models/account.h"
-#include "core/riot/pacing.h"
+#include "core/riot/api/attempt_hook.h"
 
 namespace th {
 

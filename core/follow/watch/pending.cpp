@@ -1,4 +1,4 @@
-#include "core/follow/pending.h"
+#include "core/follow/watch/pending.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 #include "core/capture/mastery.h"
 #include "core/follow/riot_id.h"
 #include "core/store/queries.h"
-#include "core/store/registration.h"
+#include "core/store/registration/registration.h"
 #include "core/store/status.h"
 #include "core/store/store.h"
 #include "core/util/format.h"
@@ -28,6 +28,13 @@ int64_t next_try_after(int64_t now_ms) {
   return now_ms > std::numeric_limits<int64_t>::max() - kRetryIntervalMs
              ? std::numeric_limits<int64_t>::max()
              : now_ms + kRetryIntervalMs;
+}
+
+// An entry is due when its next try has come, or when that try lies further ahead than one retry
+// interval: no try is ever set further ahead, so the wall clock was set back since, and the entry
+// is tried at once rather than left waiting until the clock catches up.
+bool is_due(int64_t next_try, int64_t now_ms) {
+  return next_try <= now_ms || next_try > next_try_after(now_ms);
 }
 
 // The earliest `since` of the watched games without a game id: none when there is no such game;
@@ -115,7 +122,7 @@ bool bump_refresh_attempts(std::vector<WatchedGame>& games, GameKey key, int64_t
                            bool done) {
   bool given_up = false;
   std::erase_if(games, [&](WatchedGame& game) {
-    if (game.game_id != key || game.next_try > now_ms) return false;
+    if (game.game_id != key || !is_due(game.next_try, now_ms)) return false;
     ++game.attempts;
     game.next_try = next_try_after(now_ms);
     const bool exhausted = game.attempts >= kGiveUpAttempts;
@@ -133,7 +140,7 @@ uint64_t import_watched_games(MatchStore& store, const std::optional<AccountRow>
   {
     auto state = store.state.lock();
     for (const WatchedGame& game : state->watched_games) {
-      if (game.next_try <= now_ms) keys.push_back(game.game_id);
+      if (is_due(game.next_try, now_ms)) keys.push_back(game.game_id);
     }
   }
   std::sort(keys.begin(), keys.end());  // no id first, then by id
@@ -168,7 +175,7 @@ void fetch_pending_matches(MatchStore& store, int64_t now_ms, Clock& sleeper) {
   {
     auto state = store.state.lock();
     for (const PendingFetch& fetch : state->pending_fetches) {
-      if (fetch.next_try <= now_ms) due.emplace_back(fetch.puuid, fetch.match_id);
+      if (is_due(fetch.next_try, now_ms)) due.emplace_back(fetch.puuid, fetch.match_id);
     }
   }
 

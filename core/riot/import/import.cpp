@@ -1,4 +1,4 @@
-#include "core/riot/import.h"
+#include "core/riot/import/import.h"
 
 #include <algorithm>
 #include <unordered_set>

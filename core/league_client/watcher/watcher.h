@@ -18,7 +18,7 @@
 #include <string>
 
 #include "core/champ_select/snapshot.h"
-#include "core/league_client/league_client_api.h"
+#include "core/league_client/api/league_client_api.h"
 #include "core/util/clock.h"
 
 namespace th {

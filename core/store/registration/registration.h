@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "core/error/error.h"
-#include "core/riot/import.h"
+#include "core/riot/import/import.h"
 #include "core/store/records.h"
 #include "core/util/clock.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/error/error.h"
-#include "core/riot/import.h"
+#include "core/riot/import/import.h"
 #include "core/statistics/loading.h"
 #include "core/store/records.h"
 #include "core/store/sqlite.h"

@@ -21,8 +21,8 @@
 #include <optional>
 #include <string>
 
-#include "core/league_client/watcher.h"
-#include "core/riot/import.h"
+#include "core/league_client/watcher/watcher.h"
+#include "core/riot/import/import.h"
 #include "core/statistics/loading.h"
 #include "core/util/clock.h"
 

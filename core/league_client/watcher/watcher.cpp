@@ -1,9 +1,9 @@
-#include "core/league_client/watcher.h"
+#include "core/league_client/watcher/watcher.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "core/capture/block.h"
+#include "core/capture/block/block.h"
 #include "core/capture/intake.h"
 #include "core/store/store.h"
 #include "core/util/format.h"
