@@ -59,8 +59,8 @@ class BannerArtLoader {
 };
 
 // Reads the desktop's animation setting when a new art is applied: true when animations are
-// on. The platform reader answers true on a desktop without that setting and false when the
-// read fails.
+// on. The desktop reader (AnimationSetting::animations_enabled of app/motion) answers true on a
+// desktop without that setting and false when the read fails.
 using AnimationSettingRead = std::function<bool()>;
 
 // The zoom of a new art: none, asked for by the page (armed), or running since an instant.
