@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/page/home/content/banner_texts.h"
 #include "core/util/clock.h"
@@ -38,6 +40,10 @@ using SharedBannerImage = std::shared_ptr<const BannerImage>;
 
 // The next image id (1, 2, ...; thread-safe).
 uint64_t next_banner_image_id();
+
+// Decodes image bytes (the format guessed from them) into a fresh image; nothing when they do
+// not decode.
+SharedBannerImage banner_image_of(std::string_view bytes);
 
 // Reads and decodes the file (the format guessed from its bytes); nothing when it cannot be
 // read or decoded. Runs on any thread; the caller owns the thread's priority.
