@@ -96,8 +96,10 @@ function(th_qml_module name)
   if(M_RESOURCES)
     list(APPEND extra RESOURCES ${M_RESOURCES})
   endif()
+  # Every module builds on Qt Quick: its qmldir says so, so that qmllint and qmlcachegen know the
+  # types its own C++ types derive from (QQuickItem, QColor, ...).
   qt_add_qml_module(th_${name} URI ${M_URI} VERSION 1.0
-    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path} ${extra})
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path} DEPENDENCIES QtQuick ${extra})
 endfunction()
 
 # th_qt_test(<area> [DEPS targets...] [ENV VAR=value...]): a GoogleTest binary of Qt code, run under a
