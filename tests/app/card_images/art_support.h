@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,21 @@ class ArtStore : public ::testing::Test {
         portraits());
   }
   void SetUp() override { open(); }
+  void TearDown() override { release_stalled(); }
+
+  // The reply to `path` waits until the test ends: with a short agent limit, the request fails
+  // as a dropped network does.
+  void stall(const std::string& path) {
+    service.set_request_hook([this, path](const std::string& asked) {
+      if (asked == path) stalled_.wait();
+    });
+  }
+  void release_stalled() {
+    if (!released_) {
+      released_ = true;
+      release_.set_value();
+    }
+  }
 
   std::filesystem::path portraits() const { return folder.path() / "portraits"; }
   bool has_card(const std::string& key) const {
@@ -62,7 +78,14 @@ class ArtStore : public ::testing::Test {
   }
 
   TempFolder folder;
-  fakes::FakeChampionData service;
+
+ private:
+  std::promise<void> release_;
+  std::shared_future<void> stalled_ = release_.get_future().share();
+  bool released_ = false;
+
+ protected:
+  fakes::FakeChampionData service;  // after the gate: its server thread may wait on it
   std::unique_ptr<MatchStore> store;
 };
 

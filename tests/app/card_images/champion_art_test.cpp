@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/card_images/art_support.h"
@@ -87,12 +86,8 @@ TEST_F(ChampionArtTest, CardsFolderThatCannotBeMadeEndsTheRunAfterTheFirstNotice
 }
 
 TEST_F(ChampionArtTest, NetworkDropDuringTheCardPassEndsTheRunWithoutTheSplashPass) {
-  open(std::chrono::milliseconds(1500));
-  service.set_request_hook([](const std::string& path) {
-    if (path == FakeChampionData::loading_path("Ahri")) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // longer than the agent waits
-    }
-  });
+  open(std::chrono::seconds(5));
+  stall(FakeChampionData::loading_path("Ahri"));
   ASSERT_TRUE(run().ok());  // a dropped network is no error of the run
   EXPECT_TRUE(has_card("Nunu"));
   EXPECT_TRUE(has_card("MonkeyKing"));

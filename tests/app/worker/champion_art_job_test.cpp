@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/worker/threads.h"
@@ -53,12 +52,8 @@ TEST_F(ChampionArtJobTest, CompleteCacheGivesExactlyOneDataChanged) {
 }
 
 TEST_F(ChampionArtJobTest, NetworkDropInTheCardPassStillAnnouncesThePendingChange) {
-  open(std::chrono::milliseconds(1500));
-  service.set_request_hook([](const std::string& path) {
-    if (path == FakeChampionData::loading_path("Ahri")) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-    }
-  });
+  open(std::chrono::seconds(5));
+  stall(FakeChampionData::loading_path("Ahri"));
   // After the refresh: the first card at once, the second within the same second (pending),
   // then the drop; the pending change is posted when the job ends.
   EXPECT_EQ(data_changed(run_job()), 3u);
