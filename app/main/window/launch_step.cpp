@@ -79,6 +79,9 @@ Result<std::unique_ptr<Launched>, std::string> on_application_launch(
                               const WorkerSender& sender) {
     start_workers(std::move(store), std::move(riot_id), std::move(game_data), sender);
   };
+  services.start_update_check = [](bool beta, release::UpdateSender reply) {
+    release::spawn_update_check(beta, std::move(reply));
+  };
 
   // 5. Launch-time loading.
   auto loaded = app::load_launch_state(credentials);

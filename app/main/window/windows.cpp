@@ -62,6 +62,8 @@ MainWindow::~MainWindow() {
   // The pump and the receiver go first: background threads then see a closed channel.
   pump_.reset();
   receiver_.reset();
+  update_pump_.reset();
+  update_receiver_.reset();
   tray_.reset();
   if (window_) delete window_.data();
 }
@@ -76,6 +78,14 @@ bool MainWindow::deliver_one() {
   auto next = receiver_->try_recv();
   if (next.status != WorkerReceiver::TryStatus::Message) return false;
   if (page_.on_message) page_.on_message(std::move(*next.message));
+  return true;
+}
+
+bool MainWindow::deliver_update_outcome() {
+  if (!update_receiver_) return false;
+  auto next = update_receiver_->try_recv();
+  if (next.status != release::UpdateReceiver::TryStatus::Message) return false;
+  if (on_update_outcome_) on_update_outcome_(std::move(*next.message));
   return true;
 }
 
@@ -186,10 +196,18 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
     w->tray_ = install_tray(w->window_, w->services_, std::move(notice));
     if (!w->tray_) warn_tray_unavailable(w->window_);
   }
+  // The settings view's update channel: every check reports its outcome on it, received on
+  // the UI thread like the worker channel.
+  auto [update_sender, update_receiver] = make_channel<release::UpdateCheckOutcome>();
+  w->update_sender_.emplace(std::move(update_sender));
+  w->update_receiver_.emplace(std::move(update_receiver));
+  w->update_pump_ = std::make_unique<WorkerPump>([w] { return w->deliver_update_outcome(); });
+  WorkerPump* update_pump = w->update_pump_.get();
+  w->update_receiver_->set_ready_hook([update_pump] { update_pump->wake(); });
   if (w->services_.start_update_check) {
     const bool beta =
         init.config.preferences.update_channel.value_or(UpdateChannel::Beta) == UpdateChannel::Beta;
-    w->services_.start_update_check(beta);
+    w->services_.start_update_check(beta, *w->update_sender_);
   }
 
   // 11. The subscriptions.

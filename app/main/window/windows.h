@@ -17,6 +17,7 @@
 #include "app/main/window/root_view_model.h"
 #include "app/main/window/worker_pump.h"
 #include "app/motion/motion_watch.h"
+#include "app/release/update_check_job.h"
 #include "app/settings/key_form.h"
 #include "app/settings/qt/key_form_model.h"
 #include "app/settings/qt/threaded_config_saver.h"
@@ -52,8 +53,9 @@ struct WindowServices {
   std::function<void(std::shared_ptr<MatchStore>, std::string, std::shared_ptr<GameDataWorker>,
                      const WorkerSender&)>
       start_workers;
-  // The settings view's first update check (beta channel or not); none: no check.
-  std::function<void(bool beta)> start_update_check;
+  // Starts one update check (beta channel or not) that reports on the settings view's update
+  // channel; none: no check.
+  std::function<void(bool beta, release::UpdateSender)> start_update_check;
   // The desktop's animation setting; none: the desktop's own.
   std::function<std::unique_ptr<AnimationSetting>()> animation_setting;
   // Close to tray's notification area; none: the desktop's.
@@ -88,6 +90,11 @@ class MainWindow : public QObject {
 
   // The page's side of the window (none yet: messages are dropped, the page is idle).
   void set_page_hooks(PageHooks hooks);
+  // The settings view's handler of each update check's outcome (none yet: outcomes are
+  // dropped).
+  void set_update_outcome_handler(std::function<void(release::UpdateCheckOutcome)> handler) {
+    on_update_outcome_ = std::move(handler);
+  }
   // A page event reported to the root view.
   void on_page_event(PageEvent event) { state_->on_page_event(event); }
 
@@ -98,6 +105,7 @@ class MainWindow : public QObject {
                                                                            WindowOptions, Bounds);
   MainWindow() = default;
   bool deliver_one();
+  bool deliver_update_outcome();
 
   MainWindowInit init_;
   WindowServices services_;
@@ -114,6 +122,10 @@ class MainWindow : public QObject {
   std::optional<WorkerSender> sender_;
   std::optional<WorkerReceiver> receiver_;
   std::unique_ptr<WorkerPump> pump_;
+  std::optional<release::UpdateSender> update_sender_;
+  std::optional<release::UpdateReceiver> update_receiver_;
+  std::unique_ptr<WorkerPump> update_pump_;
+  std::function<void(release::UpdateCheckOutcome)> on_update_outcome_;
   std::shared_ptr<GameDataWorker> game_data_;
   std::shared_ptr<TrayInstall> tray_;
   QPointer<QQuickWindow> window_;

@@ -63,7 +63,10 @@ class MainWindowTest : public ::testing::Test {
       started_riot_id_ = riot_id;
       sender_.emplace(sender);
     };
-    s.start_update_check = [this](bool beta) { update_checks_.push_back(beta); };
+    s.start_update_check = [this](bool beta, release::UpdateSender reply) {
+      update_checks_.push_back(beta);
+      update_reply_.emplace(std::move(reply));
+    };
     s.tray_icon = [this] {
       auto icon = std::make_unique<test::FakeTrayIcon>();
       tray_icon_ = icon.get();
@@ -120,6 +123,7 @@ class MainWindowTest : public ::testing::Test {
   std::string started_riot_id_;
   std::optional<WorkerSender> sender_;
   std::vector<bool> update_checks_;
+  std::optional<release::UpdateSender> update_reply_;
   test::FakeTrayIcon* tray_icon_ = nullptr;
 };
 
@@ -231,6 +235,21 @@ TEST_F(MainWindowTest, TheWorkerChannelHandsOnOneMessagePerTurn) {
   QCoreApplication::processEvents();
   ASSERT_EQ(received.size(), 3u);
   EXPECT_LT(received[0], received[1]);  // in the order they were sent
+}
+
+TEST_F(MainWindowTest, TheFirstUpdateCheckReportsOnTheSettingsUpdateChannel) {
+  MainWindow* w = open(init(Config{}));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(update_reply_);
+  std::vector<release::UpdateCheckOutcome> outcomes;
+  w->set_update_outcome_handler(
+      [&](release::UpdateCheckOutcome outcome) { outcomes.push_back(std::move(outcome)); });
+  std::thread check([reply = *update_reply_] {
+    reply.send({release::UpdateReady{"1.2.0"}, true});
+  });
+  check.join();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes[0], (release::UpdateCheckOutcome{release::UpdateReady{"1.2.0"}, true}));
 }
 
 TEST_F(MainWindowTest, CloseGoesToTheTrayWithTheBalloonOnce) {
