@@ -88,6 +88,7 @@ std::string releases_endpoint() {
 
 UpdateHttpSettings update_http_settings() {
   UpdateHttpSettings settings;
+  if (auto connect_to = variable("TH_TEST_CONNECT_TO")) settings.connect_to = {*connect_to};
   if (auto pem = pem_file("TH_TEST_CA_FILE")) settings.root_pem = *pem;
   return settings;
 }

@@ -39,7 +39,7 @@ std::string data_dragon_base();
 CatalogSources catalog_sources();
 // The release list address: the release server followed by the releases path.
 std::string releases_endpoint();
-// Settings of the update downloads (trusted roots).
+// Settings of the update downloads (connect-to and trusted roots).
 UpdateHttpSettings update_http_settings();
 // The update key text.
 std::string update_key();

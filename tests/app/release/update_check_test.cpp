@@ -49,6 +49,18 @@ TEST_F(UpdateCheck, NewerReleaseIsStagedAndReady) {
             "/api/v1/repos/quorvel/tallyhorn/releases?draft=false&pre-release=true&limit=10");
 }
 
+TEST_F(UpdateCheck, ConnectToReachesTheServerUnderAnotherAddress) {
+  serve("beta", "1.2.0-beta.1");
+  // Nothing listens on port 1: only the connect-to entry leads to the fake.
+  ::setenv("TH_TEST_RELEASE_SERVER", "https://localhost:1", 1);
+  const std::string port = server_.base_url().substr(server_.base_url().rfind(':') + 1);
+  ::setenv("TH_TEST_CONNECT_TO", ("::127.0.0.1:" + port).c_str(), 1);
+  EXPECT_EQ(check_for_update(true), UpdateCheckResult(UpdateReady{"1.2.0-beta.1"}));
+  ::unsetenv("TH_TEST_CONNECT_TO");
+  const auto unreachable = check_for_update(true);
+  EXPECT_TRUE(std::holds_alternative<UpdateCheckError>(unreachable));
+}
+
 TEST_F(UpdateCheck, StableChannelAndUpToDate) {
   serve("stable", "1.0.0");
   EXPECT_EQ(check_for_update(false), UpdateCheckResult(UpToDate{}));

@@ -60,6 +60,7 @@ TEST_F(Variables, EachVariableReplacesItsEndpoint) {
   EXPECT_EQ(catalog_sources().mirror, "https://127.0.0.1:1002");
   EXPECT_EQ(releases_endpoint(), "https://127.0.0.1:1003/api/v1/repos/quorvel/tallyhorn/releases");
   EXPECT_EQ(update_http_settings().root_pem, pem_text);
+  EXPECT_EQ(update_http_settings().connect_to, std::vector<std::string>{"::127.0.0.1:8443"});
   EXPECT_EQ(update_key(), "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
   std::filesystem::remove(pem);
 }

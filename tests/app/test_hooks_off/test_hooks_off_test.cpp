@@ -28,6 +28,7 @@ TEST(TestHooksCompiledOut, NoVariableIsRead) {
   EXPECT_EQ(catalog_sources().mirror, CatalogSources{}.mirror);
   EXPECT_EQ(releases_endpoint(), th::releases_endpoint());
   EXPECT_EQ(update_http_settings().root_pem, "");
+  EXPECT_TRUE(update_http_settings().connect_to.empty());
   EXPECT_EQ(update_key(), built_in_public_key());
 }
 
