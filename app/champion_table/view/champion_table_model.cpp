@@ -12,7 +12,7 @@ QString qstring(std::string_view text) {
 ChampionTableModel::ChampionTableModel(ChampionTable& table, ViewPalette* palette,
                                        PortraitImages* images, QObject* parent)
     : QAbstractListModel(parent), table_(table), palette_(palette), images_(images) {
-  if (!images_) images_ = new FilePortraitImages(this);
+  if (!images_) images_ = new CardImagesPortraits(this);
   shown_ = static_cast<int>(table_.rows().size());
   table_.on_render_needed([this] { sync(); });
 }

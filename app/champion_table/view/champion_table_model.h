@@ -27,7 +27,8 @@ class ChampionTableModel : public QAbstractListModel {
  public:
   enum Role { ChampionIdRole = Qt::UserRole + 1, NameRole, PortraitRole, CellsRole };
 
-  // `table` outlives the model; without `images` the portraits are read from their files.
+  // `table` outlives the model; without `images` the model makes the table its own card image
+  // cache.
   ChampionTableModel(ChampionTable& table, ViewPalette* palette, PortraitImages* images = nullptr,
                      QObject* parent = nullptr);
 

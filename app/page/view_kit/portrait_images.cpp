@@ -3,24 +3,26 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/card_images/qt/qt_card_images.h"
+
 namespace th {
 
-void FilePortraitImages::begin_frame() {
-  for (auto it = images_.begin(); it != images_.end();) {
-    if (requested_.contains(it.key())) {
-      ++it;
-    } else {
-      it = images_.erase(it);
-    }
-  }
-  requested_.clear();
+CardImagesPortraits::CardImagesPortraits(QObject* parent)
+    : PortraitImages(parent),
+      cache_(std::make_unique<CardImages>(shared_card_image_loader(),
+                                          [this] { emit repaintNeeded(); })) {}
+
+CardImagesPortraits::~CardImagesPortraits() = default;
+
+void CardImagesPortraits::begin_frame() {
+  cache_->start_image_frame();
+  emit repaintNeeded();
 }
 
-QImage FilePortraitImages::portrait(const QString& path) {
-  requested_.insert(path);
-  auto it = images_.find(path);
-  if (it == images_.end()) it = images_.insert(path, QImage(path));
-  return it.value();
+QImage CardImagesPortraits::portrait(const QString& path) {
+  const CardImageAnswer answer = cache_->load_card_image(path.toStdString());
+  if (answer.status != CardImageStatus::Loaded || !answer.image) return {};
+  return answer.image->image;
 }
 
 PortraitItem::PortraitItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -30,7 +32,10 @@ PortraitItem::PortraitItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
 
 void PortraitItem::set_images(PortraitImages* images) {
   if (images_ == images) return;
+  disconnect(repaint_);
   images_ = images;
+  if (images_)
+    repaint_ = connect(images_, &PortraitImages::repaintNeeded, this, [this] { update(); });
   emit changed();
 }
 

@@ -4,13 +4,14 @@
 // drop every image not requested since the previous frame.
 
 #include <QtQml/qqmlregistration.h>
-#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QQuickPaintedItem>
-#include <QSet>
 #include <QString>
+#include <memory>
+
+#include "app/card_images/card_images.h"
 
 namespace th {
 
@@ -27,22 +28,28 @@ class PortraitImages : public QObject {
   virtual void begin_frame() = 0;
   // The image at `path`, or a null image when it cannot be shown (yet).
   virtual QImage portrait(const QString& path) = 0;
+
+ signals:
+  // The portraits drawn from this source should be painted again (a frame began, or an image
+  // finished loading).
+  void repaintNeeded();
 };
 
-// Reads the image files itself and keeps those requested in the current or the previous frame.
-class FilePortraitImages : public PortraitImages {
+// The view's own card image cache: files decoded off the UI thread, the images of the previous
+// frame kept. Each completed load and each new frame asks the portraits to paint again.
+class CardImagesPortraits : public PortraitImages {
   Q_OBJECT
 
  public:
-  using PortraitImages::PortraitImages;
+  explicit CardImagesPortraits(QObject* parent = nullptr);
+  ~CardImagesPortraits() override;
 
   void begin_frame() override;
   QImage portrait(const QString& path) override;
-  int held() const { return static_cast<int>(images_.size()); }
+  CardImages& cache() { return *cache_; }
 
  private:
-  QHash<QString, QImage> images_;
-  QSet<QString> requested_;
+  std::unique_ptr<CardImages> cache_;
 };
 
 // A square portrait with rounded corners; the placeholder colour fills it without a path or
@@ -74,6 +81,7 @@ class PortraitItem : public QQuickPaintedItem {
 
  private:
   QPointer<PortraitImages> images_;
+  QMetaObject::Connection repaint_;
   QString path_;
   qreal radius_ = 0;
   QColor placeholder_;

@@ -14,7 +14,7 @@ QString qstring(std::string_view text) {
 MatchListModel::MatchListModel(MatchList& list, ViewPalette* palette, PortraitImages* images,
                                QObject* parent)
     : QAbstractListModel(parent), list_(list), palette_(palette), images_(images) {
-  if (!images_) images_ = new FilePortraitImages(this);
+  if (!images_) images_ = new CardImagesPortraits(this);
   shown_ = static_cast<int>(list_.rows().size());
   list_.on_render_needed([this] { sync(); });
   list_.on_focus_requested([this] { emit focusRequested(); });

@@ -36,7 +36,8 @@ class MatchListModel : public QAbstractListModel {
     SelectedRole,
   };
 
-  // `list` outlives the model; without `images` the portraits are read from their files.
+  // `list` outlives the model; without `images` the model makes the list its own card image
+  // cache.
   MatchListModel(MatchList& list, ViewPalette* palette, PortraitImages* images = nullptr,
                  QObject* parent = nullptr);
 

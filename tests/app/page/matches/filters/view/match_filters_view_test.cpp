@@ -4,10 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app/page/matches/filters/view/match_filters_model.h"
 #include "app/page/matches/list/view/match_list_model.h"
@@ -44,6 +47,13 @@ void settle() {
     // Items a view replaced go away now, so a search by name finds only the shown ones.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
+  // machine may not have drawn one yet.
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+      (void)quick->grabWindow();
+  }
+  QCoreApplication::processEvents();
 }
 
 // A portrait file: a tinted square with the champion's initial.
@@ -209,6 +219,9 @@ TEST(MatchFiltersView, PicturesOfTheListPane) {
       qobject_cast<QQuickItem*>(pane.find("match-list"))->forceActiveFocus();
       QTest::keyClick(pane.window, Qt::Key_Down);
       QTest::keyClick(pane.window, Qt::Key_Down);
+      settle();
+      // The portraits decode on the thread pool and arrive through the event loop.
+      QThreadPool::globalInstance()->waitForDone();
       settle();
       EXPECT_EQ(pane.list.selected(), 2u);
       QImage image = pane.harness.grab(pane.window);
