@@ -163,7 +163,7 @@ QVariantMap recap_player_value(const RecapPlayerModel& player, std::size_t index
 RecapPaneModel::RecapPaneModel(std::shared_ptr<RecapPane> pane, ViewPalette* palette,
                                PortraitImages* images, QObject* parent)
     : QObject(parent), pane_(std::move(pane)), palette_(palette), images_(images) {
-  if (!images_) images_ = new FilePortraitImages(this);
+  if (!images_) images_ = new CardImagesPortraits(this);
   pane_->on_render_needed([this] { sync(); });
   if (palette_) connect(palette_, &ViewPalette::changed, this, &RecapPaneModel::partColorsChanged);
   connect(InputKind::instance(), &InputKind::changed, this, &RecapPaneModel::keyboardInputChanged);

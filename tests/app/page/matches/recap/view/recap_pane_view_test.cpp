@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QSet>
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -30,6 +31,14 @@ using test::QmlHarness;
 
 void settle() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+// Draws a frame (the portraits and icons it shows start loading), lets every load finish and
+// hands the answers to the views.
+void load_images(test::QmlHarness& harness, QQuickWindow* window) {
+  (void)harness.grab(window);
+  QThreadPool::globalInstance()->waitForDone();
+  settle();
 }
 
 // Every item under `root` (visual children included) named `name`.
@@ -362,6 +371,7 @@ TEST(RecapPaneView, PicturesOfAnExpandedPlayer) {
       settle();
       // Bring the expanded player to the top of the view.
       f.reveal(f.item(QString("recap-frame-%1").arg(akali)));
+      load_images(f.harness, f.window);
       f.harness.save_png(f.harness.grab(f.window), std::string("recap_pane_") +
                                                        (size.width() > 700 ? "wide" : "narrow") +
                                                        (dark ? "_dark" : "_light"));

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app/page/matches/screen/view/matches_screen_model.h"
 #include "app/worker/jobs.h"
@@ -27,6 +28,14 @@ using test::QmlHarness;
 
 void settle() {
   for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+// Draws a frame (the portraits and icons it shows start loading), lets every load finish and
+// hands the answers to the views.
+void load_images(test::QmlHarness& harness, QQuickWindow* window) {
+  (void)harness.grab(window);
+  QThreadPool::globalInstance()->waitForDone();
+  settle();
 }
 
 // The screen wired as the page wires it, with the page's part reduced to what the screen shows:
@@ -210,6 +219,7 @@ TEST(MatchesScreenView, PicturesOfBothLayouts) {
       if (size.width() < 900) s.state.list_pane_open = false;
       s.model->refresh();
       settle();
+      load_images(s.harness, s.window);
       s.harness.save_png(s.harness.grab(s.window), std::string("matches_screen_") +
                                                        (size.width() >= 900 ? "wide" : "narrow") +
                                                        (dark ? "_dark" : "_light"));
