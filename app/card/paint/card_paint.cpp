@@ -253,6 +253,7 @@ void paint_stat_panel(QPainter& p, const CardFaceSpec& spec, const QRectF& inner
   QPainterPath shape;
   shape.addRoundedRect(panel, kCardInnerRadius, kCardInnerRadius);
   shape.addRect(QRectF(panel.left(), panel.top(), panel.width(), panel.height() / 2));
+  shape.setFillRule(Qt::WindingFill);  // the two shapes overlap: their union
   p.fillPath(shape.simplified(), gradient);
 
   const qreal left = panel.left() + 12;

@@ -69,6 +69,9 @@ void CardGridView::bind_outer_scroller(QQuickItem* scroller, std::shared_ptr<Out
   if (scroller) {
     connect(scroller, SIGNAL(contentYChanged()), this, SLOT(render()));
     connect(scroller, &QQuickItem::heightChanged, this, &CardGridView::render);
+    // The origin is measured again whenever the grid's box moves in the page's layout.
+    connect(this, &QQuickItem::yChanged, this, &CardGridView::render);
+    if (parentItem()) connect(parentItem(), &QQuickItem::yChanged, this, &CardGridView::render);
   }
   render();
 }
@@ -178,7 +181,10 @@ void CardGridView::lay_out_rows() {
   const QRectF clip = visible_region();
   CardImages* images = grid_->images();
   for (CardRowItem* row : rows_) {
-    if (row->row() < 0 || static_cast<std::size_t>(row->row()) >= frame_.rows || frame_.empty) {
+    // Rows the list has just let go of wait for their deletion: they are no longer drawn.
+    if (frame_.empty || row->row() < 0 || static_cast<std::size_t>(row->row()) < frame_.first ||
+        static_cast<std::size_t>(row->row()) >= frame_.last) {
+      for (CardItem* card : row->cards()) card->setVisible(false);
       continue;
     }
     row->sync(grid_->card_grid_row(static_cast<std::size_t>(row->row()), frame_.layout),

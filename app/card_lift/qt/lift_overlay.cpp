@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QQuickWindow>
+#include <cmath>
 
 #include "app/card_lift/qt/lift_painter.h"
 
@@ -62,7 +63,34 @@ void CardLiftOverlay::updatePolish() {
       QMetaObject::invokeMethod(this, &CardLiftOverlay::refresh, Qt::QueuedConnection);
     }
   }
+  place_over_items();
   if (had_items || !items_.empty()) update();
+}
+
+void CardLiftOverlay::place_over_items() {
+  // The item covers only what its list draws (a raised card's shadows and glow reach 64 px out at
+  // most), so a frame repaints and blends that much and no more.
+  QRectF area;
+  for (const LiftDrawItem& item : items_) {
+    if (const auto* quad = std::get_if<LiftQuad>(&item)) {
+      area |= QRectF(quad->bounds.x, quad->bounds.y, quad->bounds.width, quad->bounds.height);
+    } else {
+      const GridRect& b = std::get<LiftCard>(item).bounds;
+      area |= QRectF(b.x, b.y, b.width, b.height).adjusted(-64, -64, 64, 64);
+    }
+  }
+  if (window()) area &= QRectF(0, 0, window()->width(), window()->height());
+  if (area.isEmpty()) {
+    setSize(QSizeF(0, 0));
+    return;
+  }
+  const QRectF aligned(std::floor(area.left()), std::floor(area.top()),
+                       std::ceil(area.right()) - std::floor(area.left()),
+                       std::ceil(area.bottom()) - std::floor(area.top()));
+  const QPointF origin =
+      parentItem() ? parentItem()->mapFromScene(aligned.topLeft()) : aligned.topLeft();
+  setPosition(origin);
+  setSize(aligned.size());
 }
 
 void CardLiftOverlay::paint(QPainter* painter) {

@@ -43,6 +43,7 @@ class CardLiftOverlay : public QQuickPaintedItem {
   void updatePolish() override;
 
  private:
+  void place_over_items();
   QPointer<CardGridView> grid_;
   CardLift* lift_ = nullptr;
   GridKey key_ = 0;
