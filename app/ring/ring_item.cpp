@@ -1,5 +1,6 @@
 #include "app/ring/ring_item.h"
 
+#include <QQuickWindow>
 #include <utility>
 
 #include "app/ring/ring_paint.h"
@@ -30,6 +31,28 @@ void RingHighlightItem::set_spec(RingHighlightSpec spec) {
 
 void RingHighlightItem::paint(QPainter* painter) {
   paint_ring(*painter, spec_, size());
+}
+
+RingSlotBoundsItem::RingSlotBoundsItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+void RingSlotBoundsItem::set_cell(RingSlotBoundsCell cell) {
+  cell_ = std::move(cell);
+  store();
+}
+
+void RingSlotBoundsItem::store() {
+  if (!cell_ || !window()) return;
+  const QRectF r = mapRectToScene(boundingRect());
+  store_banner_bounds(cell_, {r.x(), r.y(), r.width(), r.height()});
+}
+
+void RingSlotBoundsItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change != ItemSceneChange) return;
+  QObject::disconnect(frame_watch_);
+  if (data.window) {
+    frame_watch_ = connect(data.window, &QQuickWindow::afterAnimating, this, [this] { store(); });
+  }
 }
 
 }  // namespace th

@@ -44,4 +44,25 @@ class RingHighlightItem : public QQuickPaintedItem {
   RingHighlightSpec spec_;
 };
 
+// Paints nothing: before each frame of its window it writes its bounds (in window coordinates)
+// into the cell it is given, for the page's ring hover test. Laid inside the "ring-slot" box.
+class RingSlotBoundsItem : public QQuickItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(RingSlotBounds)
+
+ public:
+  explicit RingSlotBoundsItem(QQuickItem* parent = nullptr);
+
+  void set_cell(RingSlotBoundsCell cell);
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  void store();
+
+  RingSlotBoundsCell cell_;
+  QMetaObject::Connection frame_watch_;
+};
+
 }  // namespace th

@@ -85,6 +85,10 @@ RingTicksSpec Ring::render_ring(const RingColors& colors) const {
   return spec;
 }
 
+void store_banner_bounds(const RingSlotBoundsCell& cell, const RingSlotBounds& bounds) {
+  if (cell) *cell = bounds;
+}
+
 double ring_sweep_duration(uint8_t mode, std::size_t slot, std::size_t count) {
   if (mode != kRingHighlightCelebration || count == 0) return 0;
   return 0.65 + 0.55 * static_cast<double>(slot) / static_cast<double>(count);

@@ -80,6 +80,21 @@ class Ring {
   std::function<void()> notify_;
 };
 
+// The bounds of the banner's "ring-slot" box in the last frame, in window coordinates, kept in a
+// cell shared with the page for its hover test.
+struct RingSlotBounds {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+
+  bool operator==(const RingSlotBounds&) const = default;
+};
+using RingSlotBoundsCell = std::shared_ptr<std::optional<RingSlotBounds>>;
+
+// Writes this frame's bounds into the cell.
+void store_banner_bounds(const RingSlotBoundsCell& cell, const RingSlotBounds& bounds);
+
 // Highlight modes: 1 emphasises a tick, 2 celebrates a newly validated champion.
 inline constexpr uint8_t kRingHighlightTick = 1;
 inline constexpr uint8_t kRingHighlightCelebration = 2;

@@ -233,5 +233,25 @@ TEST(RingItem, QmlRingDrawsTheSpecItIsGiven) {
   harness.save_png(image, "ring_item_dark");
 }
 
+TEST(RingItem, SlotBoundsReachTheSharedCellEachFrame) {
+  test::QmlHarness harness;
+  QObject* root = harness.load_text(
+      "import QtQuick\nimport Tallyhorn.Ring\n"
+      "Item { Item { objectName: 'ring-slot'; x: 40; y: 30; width: 200; height: 180\n"
+      "  RingSlotBounds { objectName: 'probe'; anchors.fill: parent } } }\n");
+  ASSERT_TRUE(root) << harness.warnings().join("\n").toStdString();
+  QQuickWindow* window = harness.show(root, QSize(400, 300));
+  auto* probe = qobject_cast<RingSlotBoundsItem*>(test::QmlHarness::find(root, "probe"));
+  ASSERT_TRUE(probe);
+  auto cell = std::make_shared<std::optional<RingSlotBounds>>();
+  probe->set_cell(cell);
+  EXPECT_EQ(*cell, (RingSlotBounds{40, 30, 200, 180}));
+  auto* slot = qobject_cast<QQuickItem*>(test::QmlHarness::find(root, "ring-slot"));
+  slot->setX(90);
+  harness.grab(window);
+  EXPECT_EQ(*cell, (RingSlotBounds{90, 30, 200, 180}));
+  EXPECT_TRUE(harness.warnings().isEmpty());
+}
+
 }  // namespace
 }  // namespace th
