@@ -116,15 +116,12 @@ Rectangle {
     window = harness.show(root, kWindow);
     settle();
   }
-  // Lets the grid lay out and measure its rows. The grid measures its cards when it renders,
-  // which may come before its column has placed the rows: one more render once they stand.
+  // Lets the grid lay out and measure its rows.
   void settle() {
     for (int i = 0; i < 3; ++i) {
       QCoreApplication::processEvents();
       harness.grab(window);
     }
-    view->render();
-    harness.grab(window);
   }
   void deal() {
     const StageTimes stage = deal_stage_times(kDeal, grid->cards()->size());
