@@ -64,6 +64,8 @@ function(th_bench name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(bench_${name} ${srcs})
   target_link_libraries(bench_${name} PRIVATE th_options ${B_DEPS} benchmark::benchmark_main)
+  target_compile_definitions(bench_${name} PRIVATE TH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
 # th_qt_module(<name> [DEPS targets...]): a static library th_<name> of Qt code (moc runs on the
@@ -96,8 +98,10 @@ function(th_qml_module name)
   if(M_RESOURCES)
     list(APPEND extra RESOURCES ${M_RESOURCES})
   endif()
+  # Every module builds on Qt Quick: its qmldir says so, so that qmllint and qmlcachegen know the
+  # types its own C++ types derive from (QQuickItem, QColor, ...).
   qt_add_qml_module(th_${name} URI ${M_URI} VERSION 1.0
-    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path} ${extra})
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path} DEPENDENCIES QtQuick ${extra})
 endfunction()
 
 # th_qt_test(<area> [DEPS targets...] [ENV VAR=value...]): a GoogleTest binary of Qt code, run under a

@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <utility>
 
+#include "platform/thread_priority/thread_priority.h"
+
 namespace th {
 namespace {
 
@@ -22,6 +24,10 @@ class ThreadLoad final : public BannerArtLoad {
 };
 
 }  // namespace
+
+void ThreadBannerArtLoader::lower_to_below_normal() {
+  lower_current_thread_priority();
+}
 
 ThreadBannerArtLoader::ThreadBannerArtLoader(std::function<void()> lower_priority, Decode decode)
     : lower_priority_(std::move(lower_priority)),

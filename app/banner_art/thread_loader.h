@@ -17,10 +17,14 @@ class ThreadBannerArtLoader final : public BannerArtLoader {
  public:
   using Decode = std::function<SharedBannerImage(const std::string& path)>;
 
-  // `lower_priority` runs first on each decode thread; `decode` reads and decodes the file.
-  // Built on the UI thread, whose event loop receives the results.
+  // Lowers the calling thread to below-normal priority; a refusal leaves it as it is.
+  static void lower_to_below_normal();
+
+  // `lower_priority` runs first on each decode thread (by default it lowers the thread to
+  // below normal); `decode` reads and decodes the file. Built on the UI thread, whose event loop
+  // receives the results.
   explicit ThreadBannerArtLoader(
-      std::function<void()> lower_priority,
+      std::function<void()> lower_priority = lower_to_below_normal,
       Decode decode = [](const std::string& path) { return decode_banner_art(path); });
   // Waits for the decodes still running; their results are dropped.
   ~ThreadBannerArtLoader() override;

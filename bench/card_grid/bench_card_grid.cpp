@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 
+#include "app/card/paint/card_paint.h"
 #include "app/card_grid/view/card_grid_view.h"
+#include "app/card_images/qt/qt_card_images.h"
 #include "tests/app/card_grid_view/grid_window.h"
 
 namespace th {
@@ -111,6 +114,34 @@ void BM_LiftAndSinkFrame(benchmark::State& state) {
   state.counters["cpu_ms_per_frame"] = timer.cpu_ms / std::max(1, timer.frames);
 }
 BENCHMARK(BM_LiftAndSinkFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// One raised card with its shadows and glow, half lifted, painted on an image of its area.
+void BM_PaintRaisedCard(benchmark::State& state) {
+  test::register_card_fonts();
+  auto card = std::make_shared<CardModel>();
+  card->name = std::make_shared<const std::string>("Champion 94");
+  card->image = std::make_shared<const std::filesystem::path>("/cards/C94.jpg");
+  card->stat_lines = {{kStatGames, "3"},
+                      {kStatWins, "1"},
+                      {kStatBestPlacement, "6\u1D49"},
+                      {kStatAttempts, "3"},
+                      {kStatMastery, "236\u202F467"}};
+  auto art = std::make_shared<CardImage>();
+  art->image = QImage(308, 453, QImage::Format_RGB32);
+  art->image.fill(QColor(80, 120, 200));
+  CardFaceParams params;
+  params.lift = state.range(0) / 100.0f;
+  params.mode = CardFaceMode::LiftedMoving;
+  const CardFaceSpec spec = card_face_spec(card, art, params, CardFaceTheme::of(ThemeMode::dark));
+  QImage target(330, 420, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    target.fill(Qt::transparent);
+    QPainter p(&target);
+    p.translate(64, 64);
+    paint_card_with_glow(p, spec, QSizeF(196.33, 288.73));
+  }
+}
+BENCHMARK(BM_PaintRaisedCard)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // Every card on screen at once (whole rows): every image decoded and held.
 void BM_MemoryAllCardsShown(benchmark::State& state) {

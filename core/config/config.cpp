@@ -251,13 +251,14 @@ CoreResult<Config> load_config(const fs::path& path, CredentialStore& credential
     config = std::move(*read);
   }
   const CredentialRead stored = credentials.read(kApiKeyCredentialEntry);
-  if (!stored.status.ok) return err(invalid_config(path, stored.status.message));
+  if (!stored.status.ok && !stored.status.unavailable)
+    return err(invalid_config(path, stored.status.message));
   if (stored.secret) config.riot_api_key = *stored.secret;
   return config;
 }
 
 CoreResult<void> save_config(const Config& config, const fs::path& path,
-                             CredentialStore& credentials) {
+                             CredentialStore& credentials, KeyChange change) {
   if (path.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
@@ -266,7 +267,12 @@ CoreResult<void> save_config(const Config& config, const fs::path& path,
   const CredentialStatus stored =
       config.riot_api_key.empty() ? credentials.remove(kApiKeyCredentialEntry)
                                   : credentials.write(kApiKeyCredentialEntry, config.riot_api_key);
-  if (!stored.ok) return err(invalid_config(path, stored.message));
+  if (!stored.ok) {
+    if (!stored.unavailable) return err(invalid_config(path, stored.message));
+    // No credential store on this desktop: nothing can be kept there, and nothing was before.
+    if (change == KeyChange::Set && !config.riot_api_key.empty())
+      return err(CoreError::message(std::string(kNoCredentialStoreText)));
+  }
   auto text = config_toml_text(config);
   if (!text) return err(invalid_config(path, text.error()));
   auto written = write_file_atomically_checked(path, *text);

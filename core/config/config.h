@@ -63,8 +63,10 @@ CoreResult<Config> read_config_file(const std::filesystem::path& path);
 // The settings at `path`: the defaults when no file exists there (nothing is created), else
 // `read_config_file`. The API key then comes from the credential store when it holds an entry;
 // otherwise a `riot_api_key` left in the file by an earlier version is kept (the next save moves
-// it to the store). Any other failure, one of the credential store included, is `InvalidConfig`
-// with "{path} : {cause}": a file that exists is never taken for a missing one.
+// it to the store). A desktop without any credential store (no service answers) is no failure:
+// the settings load as if the store held no entry. Any other failure, an error answered by the
+// credential store included, is `InvalidConfig` with "{path} : {cause}": a file that exists is
+// never taken for a missing one.
 CoreResult<Config> load_config(const std::filesystem::path& path, CredentialStore& credentials);
 
 // Maps TOML text to a `Config`. A known key (exact, case-sensitive) with a value of the wrong
@@ -78,11 +80,22 @@ Result<Config, std::string> parse_config_toml(std::string_view text);
 // keys. Never holds the API key.
 Result<std::string, std::string> config_toml_text(const Config& config);
 
+// Whether a save sets the API key (the key screen) or keeps it as loaded (every other change).
+enum class KeyChange { Set, Unchanged };
+
+// The failure of setting a key on a desktop without a credential store.
+inline constexpr std::string_view kNoCredentialStoreText =
+    "Aucun gestionnaire d’identifiants n’est disponible : la clé API ne peut pas être enregistrée.";
+
 // Writes the settings: creates the parent folder, stores the API key in the credential store
 // (removes the entry when the key is empty), then writes the file atomically through
 // "config.part" beside it. On failure (`InvalidConfig` with "{path} : {cause}") the previous
 // file is untouched.
+//
+// On a desktop without a credential store the file is still written and the store left alone,
+// unless a non-empty key is being set (`KeyChange::Set`): that fails with the plain message
+// `kNoCredentialStoreText` and writes nothing, so the key never lands anywhere in clear.
 CoreResult<void> save_config(const Config& config, const std::filesystem::path& path,
-                             CredentialStore& credentials);
+                             CredentialStore& credentials, KeyChange change = KeyChange::Set);
 
 }  // namespace th

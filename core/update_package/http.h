@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/util/result.h"
 
@@ -35,6 +36,10 @@ struct UpdateHttpSettings {
   long max_redirects = 5;
   // When set, the only trusted root (PEM); otherwise the system's roots.
   std::string root_pem;
+  // libcurl "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT" entries: connect elsewhere while keeping
+  // the URL's host for TLS (tests reach a local fake under a real host name). Any entry also
+  // turns proxies off.
+  std::vector<std::string> connect_to;
 };
 
 // The client over libcurl: https only, redirects bounded, bodies passed on unchanged (no

@@ -66,6 +66,19 @@ class CurlUpdateClient final : public UpdateHttpClient {
       curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
     }
 
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> connect_to(nullptr,
+                                                                           &curl_slist_free_all);
+    for (const std::string& entry : settings_.connect_to) {
+      curl_slist* longer = curl_slist_append(connect_to.get(), entry.c_str());
+      if (longer == nullptr) return err(std::string("curl_slist_append failed"));
+      (void)connect_to.release();
+      connect_to.reset(longer);
+    }
+    if (connect_to) {
+      curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to.get());
+      curl_easy_setopt(h, CURLOPT_PROXY, "");
+    }
+
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
       return err(std::string(error_text[0] != '\0' ? error_text : curl_easy_strerror(code)));

@@ -13,13 +13,17 @@
 
 namespace th {
 
-// The outcome of a write or a removal: the system's message when it failed.
+// The outcome of a write or a removal: the system's message when it failed. `unavailable` tells
+// a desktop without any credential store (no service answers at all) from a store that answered
+// with an error (a locked keyring, a refused item).
 struct CredentialStatus {
   bool ok = true;
   std::string message;
+  bool unavailable = false;
 
   static CredentialStatus success() { return {}; }
-  static CredentialStatus failure(std::string m) { return {false, std::move(m)}; }
+  static CredentialStatus failure(std::string m) { return {false, std::move(m), false}; }
+  static CredentialStatus no_store(std::string m) { return {false, std::move(m), true}; }
 };
 
 // The outcome of a read: the secret (none when the entry does not exist), or the system's

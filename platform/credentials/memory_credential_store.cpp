@@ -2,8 +2,13 @@
 
 namespace th {
 
+namespace {
+constexpr const char* kNoStoreMessage = "no credential store";
+}  // namespace
+
 CredentialRead MemoryCredentialStore::read(const std::string& entry) {
   std::lock_guard lock(mutex_);
+  if (unavailable_) return {CredentialStatus::no_store(kNoStoreMessage), std::nullopt};
   if (failure_) return {CredentialStatus::failure(*failure_), std::nullopt};
   const auto it = entries_.find(entry);
   if (it == entries_.end()) return {};
@@ -12,6 +17,7 @@ CredentialRead MemoryCredentialStore::read(const std::string& entry) {
 
 CredentialStatus MemoryCredentialStore::write(const std::string& entry, const std::string& secret) {
   std::lock_guard lock(mutex_);
+  if (unavailable_) return CredentialStatus::no_store(kNoStoreMessage);
   if (failure_) return CredentialStatus::failure(*failure_);
   entries_[entry] = secret;
   return CredentialStatus::success();
@@ -19,6 +25,7 @@ CredentialStatus MemoryCredentialStore::write(const std::string& entry, const st
 
 CredentialStatus MemoryCredentialStore::remove(const std::string& entry) {
   std::lock_guard lock(mutex_);
+  if (unavailable_) return CredentialStatus::no_store(kNoStoreMessage);
   if (failure_) return CredentialStatus::failure(*failure_);
   entries_.erase(entry);
   return CredentialStatus::success();
@@ -27,6 +34,11 @@ CredentialStatus MemoryCredentialStore::remove(const std::string& entry) {
 void MemoryCredentialStore::fail_with(std::optional<std::string> message) {
   std::lock_guard lock(mutex_);
   failure_ = std::move(message);
+}
+
+void MemoryCredentialStore::make_unavailable(bool unavailable) {
+  std::lock_guard lock(mutex_);
+  unavailable_ = unavailable;
 }
 
 }  // namespace th

@@ -19,11 +19,14 @@ class MemoryCredentialStore final : public CredentialStore {
 
   // While set, every call fails with this message and changes nothing.
   void fail_with(std::optional<std::string> message);
+  // While set, every call fails as on a desktop without a credential store.
+  void make_unavailable(bool unavailable);
 
  private:
   std::mutex mutex_;
   std::map<std::string, std::string> entries_;
   std::optional<std::string> failure_;
+  bool unavailable_ = false;
 };
 
 }  // namespace th

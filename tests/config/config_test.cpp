@@ -335,6 +335,38 @@ TEST_F(ConfigTest, SaveWritesThroughConfigPartAndFailsWithThePath) {
   EXPECT_FALSE(fs::exists(dir_ / "config.part"));
 }
 
+TEST_F(ConfigTest, DesktopWithoutACredentialStoreKeepsItsSettings) {
+  put(path_, "riot_id = \"Moi#EUW\"\ntheme = \"dark\"\n");
+  store_.make_unavailable(true);
+  auto loaded = load_config(path_, store_);
+  ASSERT_TRUE(loaded.ok()) << core_error_message(loaded.error());
+  EXPECT_EQ(loaded->riot_api_key, "");
+  EXPECT_EQ(loaded->riot_id, "Moi#EUW");
+  EXPECT_EQ(loaded->preferences.theme, ThemePreference::Dark);
+
+  // Any other change is saved; the key, when it is the one being set, is refused plainly.
+  Config changed = *loaded;
+  changed.riot_id = "Autre#EUW";
+  ASSERT_TRUE(save_config(changed, path_, store_, KeyChange::Unchanged).ok());
+  EXPECT_NE(slurp(path_).find("Autre#EUW"), std::string::npos);
+  ASSERT_TRUE(save_config(changed, path_, store_, KeyChange::Set).ok()) << "no key to keep";
+
+  const std::string before = slurp(path_);
+  changed.riot_api_key = "RGAPI-nowhere";
+  auto refused = save_config(changed, path_, store_, KeyChange::Set);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(core_error_message(refused.error()),
+            "Aucun gestionnaire d’identifiants n’est disponible : la clé API ne peut pas être "
+            "enregistrée.");
+  EXPECT_EQ(slurp(path_), before);
+  EXPECT_FALSE(fs::exists(dir_ / "config.part"));
+
+  // A store that answers with an error still fails the load.
+  store_.make_unavailable(false);
+  store_.fail_with("The keyring is locked");
+  EXPECT_EQ(failure_of_load(), prefix() + "The keyring is locked");
+}
+
 TEST(ConfigDataFolderTest, AppDataJoinedWithTheProductFolder) {
   ::setenv("APPDATA", "/home/u/.local/share", 1);
   EXPECT_EQ(data_folder(), fs::path("/home/u/.local/share/tallyhorn"));

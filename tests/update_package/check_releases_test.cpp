@@ -49,7 +49,7 @@ std::set<std::string> entry_names(const fs::path& folder) {
 class CheckReleasesTest : public ::testing::Test {
  protected:
   CheckReleasesTest()
-      : http_(new_update_http_client({.root_pem = fakes::test_pki().root_pem})),
+      : http_(new_update_http_client({.root_pem = fakes::test_pki().root_pem, .connect_to = {}})),
         updates_(local_ / "tallyhorn" / "updates") {}
 
   CoreResult<std::optional<std::string>> check(std::string_view channel = "beta",
@@ -307,7 +307,8 @@ TEST_F(CheckReleasesTest, RefusesBeforeAnyRequest) {
 TEST_F(CheckReleasesTest, TransportFailuresAreNetworkErrors) {
   server_.set_releases({signed_fake("beta", "1.1.0-beta.5")});
   // A server whose certificate the client does not trust.
-  auto untrusting = new_update_http_client({.root_pem = fakes::other_test_pki().root_pem});
+  auto untrusting =
+      new_update_http_client({.root_pem = fakes::other_test_pki().root_pem, .connect_to = {}});
   auto refused = check_releases(*untrusting, server_.releases_endpoint(), updates_,
                                 maker_key().public_key(), "beta", kRunning);
   ASSERT_FALSE(refused.ok());

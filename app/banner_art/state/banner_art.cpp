@@ -61,7 +61,15 @@ SharedBannerImage decode_banner_art(const std::filesystem::path& path) {
   try {
     Result<std::string, std::string> bytes = read_file(path);
     if (!bytes) return nullptr;
-    Result<Image, std::string> decoded = decode_image(*bytes);
+    return banner_image_of(*bytes);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+SharedBannerImage banner_image_of(std::string_view bytes) {
+  try {
+    Result<Image, std::string> decoded = decode_image(bytes);
     if (!decoded || decoded->empty() || decoded->channels < 1 || decoded->channels > 4) {
       return nullptr;
     }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/page/home/content/banner_texts.h"
 #include "core/util/clock.h"
@@ -39,6 +41,10 @@ using SharedBannerImage = std::shared_ptr<const BannerImage>;
 // The next image id (1, 2, ...; thread-safe).
 uint64_t next_banner_image_id();
 
+// Decodes image bytes (the format guessed from them) into a fresh image; nothing when they do
+// not decode.
+SharedBannerImage banner_image_of(std::string_view bytes);
+
 // Reads and decodes the file (the format guessed from its bytes); nothing when it cannot be
 // read or decoded. Runs on any thread; the caller owns the thread's priority.
 SharedBannerImage decode_banner_art(const std::filesystem::path& path);
@@ -59,8 +65,8 @@ class BannerArtLoader {
 };
 
 // Reads the desktop's animation setting when a new art is applied: true when animations are
-// on. The platform reader answers true on a desktop without that setting and false when the
-// read fails.
+// on. The desktop reader (AnimationSetting::animations_enabled of app/motion) answers true on a
+// desktop without that setting and false when the read fails.
 using AnimationSettingRead = std::function<bool()>;
 
 // The zoom of a new art: none, asked for by the page (armed), or running since an instant.

@@ -171,6 +171,32 @@ QString qtext(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
+// Layers of text that a raised card draws again in every frame of its motion (name block, stat
+// panel) are drawn once into a picture and blended afterwards: text layout is the dearest part of
+// a frame. Only a few cards are raised at a time.
+template <class Draw>
+const QImage& cached_layer(const QString& key, QSizeF size, qreal dpr, Draw&& draw) {
+  static std::vector<std::pair<QString, QImage>> cache;
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->first == key) {
+      if (it != cache.end() - 1) std::rotate(it, it + 1, cache.end());  // most recent last
+      return cache.back().second;
+    }
+  }
+  if (cache.size() >= 12) cache.erase(cache.begin());
+  QImage image(device_pixels(size.width(), dpr), device_pixels(size.height(), dpr),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  {
+    QPainter layer(&image);
+    layer.setRenderHint(QPainter::Antialiasing);
+    draw(layer);
+  }
+  cache.emplace_back(key, std::move(image));
+  return cache.back().second;
+}
+
 void paint_name_block(QPainter& p, const CardFaceSpec& spec, const QRectF& inner, qreal dpr) {
   if (!spec.name_block || spec.name_opacity <= 0) return;
   const QFontMetricsF name_fm(fonts().name);
@@ -207,33 +233,48 @@ void paint_name_block(QPainter& p, const CardFaceSpec& spec, const QRectF& inner
   const qreal bottom = inner.bottom() - spec.name_bottom;
   const qreal top = bottom - marks_height - 7 - name_height;
 
+  const QRectF block(left, top, width, bottom - top);
+  const auto draw = [&](QPainter& q, QPointF origin) {
+    q.setFont(fonts().name);
+    q.setPen(QColor(255, 255, 255));
+    q.drawText(QRectF(left, top, width, name_height).translated(-origin),
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, name);
+    const qreal marks_top = top + name_height + 7;
+    q.setFont(fonts().small);
+    for (const Placed& m : placed) {
+      const qreal mx = left + m.x - origin.x();
+      const qreal my = marks_top + m.y - origin.y();
+      const QRectF dot(mx + 0.5, my + (mark_height - 11) / 2 + 0.5, 10, 10);
+      q.setBrush(m.mark->earned ? QBrush(to_qcolor(m.mark->dot_fill)) : QBrush(Qt::NoBrush));
+      q.setPen(QPen(to_qcolor(m.mark->dot_border), 1));
+      q.drawEllipse(dot);
+      if (m.mark->earned) {
+        const QRectF check(dot.center().x() - 4, dot.center().y() - 4, 8, 8);
+        draw_icon(q, icon_image(BadgeIcon::Crown, true, kCardDarkText, device_pixels(8, dpr)),
+                  check);
+      }
+      q.setPen(to_qcolor(m.mark->text));
+      q.drawText(QRectF(mx + 15, my, m.width - 15, mark_height), Qt::AlignVCenter | Qt::AlignLeft,
+                 qtext(m.mark->label));
+    }
+  };
   p.save();
   p.setOpacity(p.opacity() * spec.name_opacity);
-  p.setFont(fonts().name);
-  p.setPen(QColor(255, 255, 255));
-  p.drawText(QRectF(left, top, width, name_height),
-             Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, name);
-  const qreal marks_top = top + name_height + 7;
-  p.setFont(fonts().small);
-  for (const Placed& m : placed) {
-    const qreal mx = left + m.x;
-    const qreal my = marks_top + m.y;
-    const QRectF dot(mx + 0.5, my + (mark_height - 11) / 2 + 0.5, 10, 10);
-    p.setBrush(m.mark->earned ? QBrush(to_qcolor(m.mark->dot_fill)) : QBrush(Qt::NoBrush));
-    p.setPen(QPen(to_qcolor(m.mark->dot_border), 1));
-    p.drawEllipse(dot);
-    if (m.mark->earned) {
-      const QRectF check(dot.center().x() - 4, dot.center().y() - 4, 8, 8);
-      draw_icon(p, icon_image(BadgeIcon::Crown, true, kCardDarkText, device_pixels(8, dpr)), check);
+  if (spec.a > 0) {
+    QString key = QStringLiteral("name|%1|%2|%3").arg(name).arg(width).arg(dpr);
+    for (const CardMark& mark : spec.marks) {
+      key += QStringLiteral("|%1:%2").arg(mark.earned).arg(mark.dot_fill.a);
     }
-    p.setPen(to_qcolor(m.mark->text));
-    p.drawText(QRectF(mx + 15, my, m.width - 15, mark_height), Qt::AlignVCenter | Qt::AlignLeft,
-               qtext(m.mark->label));
+    const QImage& image =
+        cached_layer(key, block.size(), dpr, [&](QPainter& q) { draw(q, block.topLeft()); });
+    p.drawImage(block.topLeft(), image);
+  } else {
+    draw(p, QPointF(0, 0));
   }
   p.restore();
 }
 
-void paint_stat_panel(QPainter& p, const CardFaceSpec& spec, const QRectF& inner) {
+void paint_stat_panel(QPainter& p, const CardFaceSpec& spec, const QRectF& inner, qreal dpr) {
   if (!spec.stat_panel || spec.stat_opacity <= 0 || !spec.card) return;
   const QFontMetricsF title_fm(fonts().panel_name);
   const QFontMetricsF line_fm(fonts().panel);
@@ -244,36 +285,43 @@ void paint_stat_panel(QPainter& p, const CardFaceSpec& spec, const QRectF& inner
   const qreal bottom = inner.bottom() - spec.stat_bottom;
   const QRectF panel(inner.left(), bottom - height, inner.width(), height);
 
+  const QString name = qtext(spec.card->name_text());
+  QString key = QStringLiteral("stats|%1|%2|%3").arg(name).arg(panel.width()).arg(dpr);
+  for (const StatLine& line : lines) key += QLatin1Char('|') + qtext(line.value);
+  const QImage& image = cached_layer(key, panel.size(), dpr, [&](QPainter& q) {
+    const QRectF local(QPointF(0, 0), panel.size());
+    QLinearGradient gradient(local.topLeft(), local.bottomLeft());
+    gradient.setColorAt(0, to_qcolor(rgb(0x0D1021, 0)));
+    gradient.setColorAt(0.34, to_qcolor(rgb(0x0D1021, 0xF5)));
+    gradient.setColorAt(1, to_qcolor(rgb(0x0D1021, 0xF5)));
+    QPainterPath shape;
+    shape.addRoundedRect(local, kCardInnerRadius, kCardInnerRadius);
+    shape.addRect(QRectF(0, 0, local.width(), local.height() / 2));
+    shape.setFillRule(Qt::WindingFill);  // the two shapes overlap: their union
+    q.fillPath(shape.simplified(), gradient);
+
+    const qreal left = 12;
+    const qreal width = local.width() - 24;
+    qreal y = local.bottom() - 12 - content;
+    q.setFont(fonts().panel_name);
+    q.setPen(QColor(255, 255, 255));
+    q.drawText(QRectF(left, y, width, title_fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               title_fm.elidedText(name, Qt::ElideRight, width));
+    y += title_fm.height() + 6;
+    for (const StatLine& line : lines) {
+      const QRectF row(left, y + 1.5, width, line_fm.height());
+      q.setFont(fonts().panel);
+      q.setPen(to_qcolor(kCardPanelText));
+      q.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, qtext(line.label));
+      q.setFont(fonts().panel_value);
+      q.setPen(QColor(255, 255, 255));
+      q.drawText(row, Qt::AlignRight | Qt::AlignVCenter, qtext(line.value));
+      y += row_height;
+    }
+  });
   p.save();
   p.setOpacity(p.opacity() * spec.stat_opacity);
-  QLinearGradient gradient(panel.topLeft(), panel.bottomLeft());
-  gradient.setColorAt(0, to_qcolor(rgb(0x0D1021, 0)));
-  gradient.setColorAt(0.34, to_qcolor(rgb(0x0D1021, 0xF5)));
-  gradient.setColorAt(1, to_qcolor(rgb(0x0D1021, 0xF5)));
-  QPainterPath shape;
-  shape.addRoundedRect(panel, kCardInnerRadius, kCardInnerRadius);
-  shape.addRect(QRectF(panel.left(), panel.top(), panel.width(), panel.height() / 2));
-  shape.setFillRule(Qt::WindingFill);  // the two shapes overlap: their union
-  p.fillPath(shape.simplified(), gradient);
-
-  const qreal left = panel.left() + 12;
-  const qreal width = panel.width() - 24;
-  qreal y = panel.bottom() - 12 - content;
-  p.setFont(fonts().panel_name);
-  p.setPen(QColor(255, 255, 255));
-  p.drawText(QRectF(left, y, width, title_fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             title_fm.elidedText(qtext(spec.card->name_text()), Qt::ElideRight, width));
-  y += title_fm.height() + 6;
-  for (const StatLine& line : lines) {
-    const QRectF row(left, y + 1.5, width, line_fm.height());
-    p.setFont(fonts().panel);
-    p.setPen(to_qcolor(kCardPanelText));
-    p.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, qtext(line.label));
-    p.setFont(fonts().panel_value);
-    p.setPen(QColor(255, 255, 255));
-    p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, qtext(line.value));
-    y += row_height;
-  }
+  p.drawImage(panel.topLeft(), image);
   p.restore();
 }
 
@@ -415,7 +463,7 @@ void paint_card_face(QPainter& p, const CardFaceSpec& spec, QSizeF size) {
   // 5. Name block.
   paint_name_block(p, spec, inner, dpr);
   // 6. Stat panel.
-  paint_stat_panel(p, spec, inner);
+  paint_stat_panel(p, spec, inner, dpr);
   // 7. Corner mask: paints the corners outside the rounded box that the grown art reaches.
   if (spec.corner_mask) {
     QPainterPath mask = rounded(inner.adjusted(-10, -10, 10, 10), 20);

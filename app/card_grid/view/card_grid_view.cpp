@@ -192,7 +192,6 @@ void CardGridView::lay_out_rows() {
     for (CardItem* card : row->cards()) {
       if (!card->isVisible()) continue;
       const QRectF bounds = scene_rect(card);
-      if (!bounds.intersects(clip)) continue;
       grid_->measure_grid_card(card->champion_id(), card->card_index(), to_grid_rect(bounds),
                                to_grid_rect(clip));
     }

@@ -16,6 +16,7 @@
 #include "app/banner_art/thread_loader.h"
 #include "app/theme/palette.h"
 #include "core/splash/image.h"
+#include "platform/thread_priority/thread_priority.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_BannerArtPlugin)
@@ -115,6 +116,21 @@ TEST(ThreadBannerArtLoader, DecodesOnALoweredThreadOfItsOwn) {
   EXPECT_NE(decoded_on.load(), first);
 }
 
+TEST(ThreadBannerArtLoader, DecodesBelowNormalByDefault) {
+  const std::optional<int> ui_before = current_thread_nice();
+  std::atomic<int> decode_nice{-100};
+  ThreadBannerArtLoader loader(ThreadBannerArtLoader::lower_to_below_normal,
+                               [&](const std::string&) -> SharedBannerImage {
+                                 decode_nice = current_thread_nice().value_or(-100);
+                                 return nullptr;
+                               });
+  bool called = false;
+  auto load = loader.start("any", [&](SharedBannerImage) { called = true; });
+  ASSERT_TRUE(wait_until([&] { return called; }));
+  EXPECT_GE(decode_nice.load(), kBelowNormalNice);
+  EXPECT_EQ(current_thread_nice(), ui_before);  // the UI thread keeps its priority
+}
+
 TEST(ThreadBannerArtLoader, DroppedLoadsAndFailuresNeverCallBack) {
   std::atomic<int> decodes{0};
   std::atomic<bool> open{false};
@@ -153,7 +169,7 @@ TEST(ThreadBannerArtLoader, DroppedLoadsAndFailuresNeverCallBack) {
 struct BannerFixture {
   SplashFiles files;
   ManualClock clock;
-  ThreadBannerArtLoader loader{[] {}};
+  ThreadBannerArtLoader loader;
   int notified = 0;
   BannerArtItem* canvas = nullptr;
   BannerArt art{loader, clock, [] { return true; },

@@ -140,6 +140,24 @@ TEST(CardGridWindow, TabMovesTheFocusFromCardToCard) {
   EXPECT_EQ(w.grid().lifted(), id(17));
 }
 
+TEST(CardGridWindow, WheelOverTheListReportsMovedCards) {
+  GridWindow w(QSize(1400, 900), false);
+  ASSERT_NE(w.window(), nullptr) << w.harness().warnings().join("\n").toStdString();
+  const std::int32_t card = w.grid().cards()->at(3).champion_id;
+  w.hover(card);
+  ASSERT_EQ(w.grid().lifted(), card);
+  const std::size_t before = w.events().size();
+  const QPointF at = w.card_rect(card).center();
+  QWheelEvent wheel(at, w.window()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(w.window(), &wheel);
+  QCoreApplication::processEvents();
+  // At the top, a wheel upwards does not move the list: the card keeps its lift.
+  ASSERT_EQ(w.events().size(), before + 1);
+  EXPECT_EQ(w.events().back(), CardGridEvent(CardsMoved{}));
+  EXPECT_EQ(w.grid().lifted(), card);
+}
+
 TEST(CardGridWindow, ScreensOfBothThemes) {
   struct Case {
     int width;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "app/card_images/qt/qt_card_images.h"
 #include "app/card_lift/qt/lift_painter.h"
@@ -15,7 +18,7 @@ namespace {
 void register_fonts() {
   static const bool done = [] {
     for (const char* f : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"}) {
-      QFontDatabase::addApplicationFont(QStringLiteral("/work/shared/data/fonts/") + f);
+      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
     }
     return true;
   }();
@@ -167,6 +170,41 @@ TEST(CrownIcon, BuiltOnceFromItsSvg) {
   ASSERT_EQ(crown.size(), QSize(48, 48));
   EXPECT_EQ(QColor::fromRgba(crown.pixel(24, 40)).rgb(), QColor(0x16, 0x1b, 0x2e).rgb());
   EXPECT_EQ(qAlpha(crown.pixel(2, 2)), 0);
+}
+
+}  // namespace
+}  // namespace th
+
+namespace th {
+namespace {
+
+TEST(QtCardImageLoader, DecodesInTheBackgroundByTheBytes) {
+  QTemporaryDir dir;
+  // A PNG under a .jpg name: the format comes from the bytes, not the name.
+  QImage picture(30, 44, QImage::Format_RGB32);
+  picture.fill(QColor(10, 200, 30));
+  const QString png = dir.filePath(QStringLiteral("Ahri.jpg"));
+  ASSERT_TRUE(picture.save(png, "PNG"));
+  const QString garbage = dir.filePath(QStringLiteral("Bad.jpg"));
+  {
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an image at all");
+  }
+  int loaded = 0;
+  CardImages cache(std::make_shared<QtCardImageLoader>(), [&loaded] { ++loaded; });
+  cache.start_image_frame();
+  for (const QString& path : {png, garbage, dir.filePath(QStringLiteral("Missing.jpg"))}) {
+    EXPECT_EQ(cache.load_card_image(path.toStdString()).status, CardImageStatus::Loading);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&loaded] { return loaded == 3; }, 10000));
+  const CardImageAnswer good = cache.load_card_image(png.toStdString());
+  ASSERT_EQ(good.status, CardImageStatus::Loaded);
+  EXPECT_EQ(good.image->image.size(), QSize(30, 44));
+  EXPECT_EQ(good.image->image.pixelColor(5, 5), QColor(10, 200, 30));
+  EXPECT_EQ(cache.load_card_image(garbage.toStdString()).status, CardImageStatus::Failed);
+  EXPECT_EQ(cache.load_card_image(dir.filePath(QStringLiteral("Missing.jpg")).toStdString()).status,
+            CardImageStatus::Failed);
 }
 
 }  // namespace
