@@ -86,7 +86,7 @@ struct FrameTimer : QObject {
 
 void BM_TenCardDealFrame(benchmark::State& state) {
   for (const char* f : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"}) {
-    QFontDatabase::addApplicationFont(QStringLiteral("/work/shared/data/fonts/") + f);
+    QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
   }
   auto grid = CardGrid::new_card_grid_state(std::make_shared<ArtLoader>());
   grid->set_whole_rows(true);

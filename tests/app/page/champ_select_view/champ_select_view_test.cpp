@@ -24,7 +24,7 @@ void register_fonts() {
   static const bool done = [] {
     for (const char* f :
          {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf", "Unbounded_600SemiBold.ttf"}) {
-      QFontDatabase::addApplicationFont(QStringLiteral("/work/shared/data/fonts/") + f);
+      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
     }
     return true;
   }();
