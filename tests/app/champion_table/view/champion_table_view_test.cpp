@@ -3,7 +3,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "app/champion_table/view/champion_table_model.h"
@@ -22,6 +24,13 @@ void settle() {
     // Items a view replaced go away now, so a search by name finds only the shown ones.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
+  // machine may not have drawn one yet.
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+      (void)quick->grabWindow();
+  }
+  QCoreApplication::processEvents();
 }
 
 std::vector<ChampionStats> rows(int count, bool season) {
