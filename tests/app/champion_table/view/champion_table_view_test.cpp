@@ -67,8 +67,9 @@ struct TableFixture {
   QQuickWindow* window = nullptr;
 
   TableFixture() {
-    QFontDatabase::addApplicationFont("/work/shared/data/fonts/InterVariable-Regular.ttf");
-    QFontDatabase::addApplicationFont("/work/shared/data/fonts/InterVariable-Medium.ttf");
+    QFontDatabase::addApplicationFont(TH_SOURCE_DIR
+                                      "/app/theme/qt/fonts/InterVariable-Regular.ttf");
+    QFontDatabase::addApplicationFont(TH_SOURCE_DIR "/app/theme/qt/fonts/InterVariable-Medium.ttf");
     root = harness.load(QUrl("qrc:/Tallyhorn/ChampionTable/ChampionTable.qml"),
                         {{"tableModel", QVariant::fromValue(&model)}});
     if (root) window = harness.show(root, {1200, 400});

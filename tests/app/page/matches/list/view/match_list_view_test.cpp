@@ -22,7 +22,7 @@ namespace {
 void register_fonts() {
   static const bool done = [] {
     for (const char* file : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"})
-      QFontDatabase::addApplicationFont(QStringLiteral("/work/shared/data/fonts/") + file);
+      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + file);
     return true;
   }();
   (void)done;
