@@ -35,7 +35,7 @@ inline void register_recap_fonts() {
   static const bool done = [] {
     for (const char* file :
          {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf", "Unbounded_600SemiBold.ttf"})
-      QFontDatabase::addApplicationFont(QStringLiteral("/work/shared/data/fonts/") + file);
+      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + file);
     return true;
   }();
   (void)done;
