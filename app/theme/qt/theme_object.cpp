@@ -6,7 +6,7 @@
 
 namespace th {
 
-QColor to_qcolor(Rgba c) {
+QColor qcolor_of(Rgba c) {
   return QColor(c.r, c.g, c.b, c.a);
 }
 
@@ -22,7 +22,7 @@ ThemeObject* ThemeObject::create(QQmlEngine*, QJSEngine*) {
 }
 
 QColor ThemeObject::color_of(ThemeMode mode, std::string_view key) {
-  if (std::optional<Rgba> c = palette_color(mode, key)) return to_qcolor(*c);
+  if (std::optional<Rgba> c = palette_color(mode, key)) return qcolor_of(*c);
   // The two cleared roles: shades of the primary colour, darker on light, lighter on dark.
   const bool dark = mode == ThemeMode::dark;
   if (key == "primary.hover.background") {

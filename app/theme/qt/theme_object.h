@@ -124,6 +124,6 @@ class ThemeObject : public QObject {
 };
 
 // Qt reads "#aarrggbb": our colours always go through this conversion instead.
-QColor to_qcolor(Rgba color);
+QColor qcolor_of(Rgba color);
 
 }  // namespace th

@@ -46,13 +46,13 @@ QString WindowControls::close_tooltip() const {
   return text(window_buttons(false)[2].tooltip);
 }
 QColor WindowControls::close_hover_background() const {
-  return to_qcolor(kCloseHoverBackground);
+  return qcolor_of(kCloseHoverBackground);
 }
 QColor WindowControls::close_pressed_background() const {
-  return to_qcolor(kClosePressedBackground);
+  return qcolor_of(kClosePressedBackground);
 }
 QColor WindowControls::close_active_icon() const {
-  return to_qcolor(kCloseActiveIcon);
+  return qcolor_of(kCloseActiveIcon);
 }
 
 void WindowControls::minimize() {

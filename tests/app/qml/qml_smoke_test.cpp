@@ -22,6 +22,9 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_TitleBarPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_BannerArtPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_RingPlugin)
 
 namespace th {
 namespace {
@@ -55,11 +58,11 @@ TEST(QmlSmoke, EveryFileOfTheProgramLoadsWithoutWarnings) {
   ViewObjects objects;
   auto properties = required_properties(objects);
 
-  std::set<QString> expected;
+  std::set<std::string> expected;
   for (const QString& name : QString(TH_PROGRAM_QML).split(',', Qt::SkipEmptyParts)) {
-    expected.insert(name);
+    expected.insert(name.toStdString());
   }
-  std::set<QString> loaded;
+  std::set<std::string> loaded;
   QDirIterator files(":/Tallyhorn", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString path = files.next();
@@ -78,7 +81,7 @@ TEST(QmlSmoke, EveryFileOfTheProgramLoadsWithoutWarnings) {
     }
     EXPECT_TRUE(harness.warnings().isEmpty()) << path.toStdString() << "\n"
                                               << harness.warnings().join("\n").toStdString();
-    loaded.insert(name);
+    loaded.insert(name.toStdString());
   }
   // A file of the sources that no module carries (or whose module the test does not link).
   EXPECT_EQ(loaded, expected);
