@@ -6,10 +6,6 @@
 
 namespace th {
 
-QColor qcolor_of(Rgba c) {
-  return QColor(c.r, c.g, c.b, c.a);
-}
-
 ThemeObject& ThemeObject::instance() {
   static ThemeObject* object = new ThemeObject();  // lives until the process ends
   return *object;
@@ -22,7 +18,7 @@ ThemeObject* ThemeObject::create(QQmlEngine*, QJSEngine*) {
 }
 
 QColor ThemeObject::color_of(ThemeMode mode, std::string_view key) {
-  if (std::optional<Rgba> c = palette_color(mode, key)) return qcolor_of(*c);
+  if (std::optional<Rgba> c = palette_color(mode, key)) return to_qcolor(*c);
   // The two cleared roles: shades of the primary colour, darker on light, lighter on dark.
   const bool dark = mode == ThemeMode::dark;
   if (key == "primary.hover.background") {

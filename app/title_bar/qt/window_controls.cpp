@@ -46,13 +46,13 @@ QString WindowControls::close_tooltip() const {
   return text(window_buttons(false)[2].tooltip);
 }
 QColor WindowControls::close_hover_background() const {
-  return qcolor_of(kCloseHoverBackground);
+  return to_qcolor(kCloseHoverBackground);
 }
 QColor WindowControls::close_pressed_background() const {
-  return qcolor_of(kClosePressedBackground);
+  return to_qcolor(kClosePressedBackground);
 }
 QColor WindowControls::close_active_icon() const {
-  return qcolor_of(kCloseActiveIcon);
+  return to_qcolor(kCloseActiveIcon);
 }
 
 void WindowControls::minimize() {

@@ -5,6 +5,8 @@
 
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,10 +14,16 @@
 #include <map>
 #include <set>
 
+#include "app/champion_table/view/champion_table_model.h"
 #include "app/main/state/root_view_state.h"
 #include "app/main/window/root_view_model.h"
+#include "app/page/matches/filters/view/match_filters_model.h"
+#include "app/page/matches/list/view/match_list_model.h"
+#include "app/page/statistics/view/statistics_models.h"
+#include "app/page/view_kit/view_palette.h"
 #include "app/settings/qt/key_form_model.h"
 #include "app/theme/qt/app_theme.h"
+#include "core/seasons/seasons.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
@@ -25,6 +33,11 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_MainPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_BannerArtPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_RingPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampionTablePlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchFiltersPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchListPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_StatisticsPlugin)
 
 namespace th {
 namespace {
@@ -42,6 +55,17 @@ struct ViewObjects {
   RootViewState state{true, false, {}};
   RootViewModel root{state, form_model, {}};
   UnavailableModel unavailable{QStringList{"Une ligne", "Une autre"}};
+  ViewPalette palette;
+  ChampionTable table;
+  ChampionTableModel table_model{table, &palette};
+  ChartsRow charts;
+  ChartsRowModel charts_model{charts, &palette};
+  StatisticsPageModel statistics_model{&palette, StatisticsPageHandlers{}};
+  MatchFilters filters = new_match_search_input(shipped_seasons());
+  MatchRowsState rows;
+  MatchFiltersModel filters_model{filters, rows, &palette, MatchFilterHandlers{}};
+  MatchList list;
+  MatchListModel list_model{list, &palette};
 };
 
 // The initial properties of each file that requires some; every other file needs none.
@@ -50,6 +74,16 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
       {"KeyFormView.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
       {"MainWindow.qml", {{"root", QVariant::fromValue(&objects.root)}}},
       {"UnavailableWindow.qml", {{"root", QVariant::fromValue(&objects.unavailable)}}},
+      {"Select.qml", {{"colors", objects.palette.colors()}}},
+      {"ChampionTable.qml", {{"tableModel", QVariant::fromValue(&objects.table_model)}}},
+      {"ChartsRow.qml", {{"chartsModel", QVariant::fromValue(&objects.charts_model)}}},
+      {"StatisticsPage.qml",
+       {{"pageModel", QVariant::fromValue(&objects.statistics_model)},
+        {"chartsModel", QVariant::fromValue(&objects.charts_model)},
+        {"tableModel", QVariant::fromValue(&objects.table_model)}}},
+      {"MatchFilterBlock.qml", {{"filtersModel", QVariant::fromValue(&objects.filters_model)}}},
+      {"NoMatchingMatches.qml", {{"filtersModel", QVariant::fromValue(&objects.filters_model)}}},
+      {"MatchList.qml", {{"listModel", QVariant::fromValue(&objects.list_model)}}},
   };
 }
 
@@ -69,16 +103,29 @@ TEST(QmlSmoke, EveryFileOfTheProgramLoadsWithoutWarnings) {
     const QString name = path.section('/', -1);
     test::QmlHarness harness;
     QVariantMap initial = properties.count(name) ? properties[name] : QVariantMap{};
-    QObject* object = harness.load(QUrl("qrc" + path), initial);
-    EXPECT_NE(object, nullptr) << path.toStdString();
+    // An item is made inside a window, as the views place it: its bindings to its parent hold
+    // from the start.
+    QQuickWindow host;
+    host.resize(640, 400);
+    QQmlComponent component(&harness.engine(), QUrl("qrc" + path));
+    QStringList errors;
+    QObject* object =
+        component.isError() ? nullptr : component.beginCreate(harness.engine().rootContext());
     if (object) {
-      if (auto* window = qobject_cast<QQuickWindow*>(object)) {
-        window->setVisible(true);
-        harness.grab(window);
-      } else if (qobject_cast<QQuickItem*>(object)) {
-        harness.grab(harness.show(object, QSize(640, 400)));
-      }
+      component.setInitialProperties(object, initial);
+      if (auto* item = qobject_cast<QQuickItem*>(object)) item->setParentItem(host.contentItem());
+      component.completeCreate();
     }
+    for (const QQmlError& e : component.errors()) errors << e.toString();
+    EXPECT_NE(object, nullptr) << path.toStdString() << "\n" << errors.join("\n").toStdString();
+    if (auto* window = qobject_cast<QQuickWindow*>(object)) {
+      window->setVisible(true);
+      harness.grab(window);
+    } else if (object) {
+      host.show();
+      harness.grab(&host);
+    }
+    delete object;
     EXPECT_TRUE(harness.warnings().isEmpty()) << path.toStdString() << "\n"
                                               << harness.warnings().join("\n").toStdString();
     loaded.insert(name.toStdString());
