@@ -3,7 +3,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "app/champion_table/view/champion_table_model.h"
@@ -22,6 +24,13 @@ void settle() {
     // Items a view replaced go away now, so a search by name finds only the shown ones.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
+  // machine may not have drawn one yet.
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+      (void)quick->grabWindow();
+  }
+  QCoreApplication::processEvents();
 }
 
 std::vector<ChampionStats> rows(int count, bool season) {
@@ -58,8 +67,9 @@ struct TableFixture {
   QQuickWindow* window = nullptr;
 
   TableFixture() {
-    QFontDatabase::addApplicationFont("/work/shared/data/fonts/InterVariable-Regular.ttf");
-    QFontDatabase::addApplicationFont("/work/shared/data/fonts/InterVariable-Medium.ttf");
+    QFontDatabase::addApplicationFont(TH_SOURCE_DIR
+                                      "/app/theme/qt/fonts/InterVariable-Regular.ttf");
+    QFontDatabase::addApplicationFont(TH_SOURCE_DIR "/app/theme/qt/fonts/InterVariable-Medium.ttf");
     root = harness.load(QUrl("qrc:/Tallyhorn/ChampionTable/ChampionTable.qml"),
                         {{"tableModel", QVariant::fromValue(&model)}});
     if (root) window = harness.show(root, {1200, 400});

@@ -7,7 +7,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "app/champion_table/view/champion_table_model.h"
@@ -36,13 +38,20 @@ void settle() {
     // Items a view replaced go away now, so a search by name finds only the shown ones.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
+  // machine may not have drawn one yet.
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+      (void)quick->grabWindow();
+  }
+  QCoreApplication::processEvents();
 }
 
 void register_fonts() {
   static const bool done = [] {
     for (const char* file : {"InterVariable-Regular.ttf", "InterVariable-Medium.ttf",
                              "InterVariable-SemiBold.ttf", "Unbounded_600SemiBold.ttf"})
-      QFontDatabase::addApplicationFont(QStringLiteral("/work/shared/data/fonts/") + file);
+      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + file);
     return true;
   }();
   (void)done;

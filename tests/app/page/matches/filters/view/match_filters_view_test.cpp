@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -27,7 +29,7 @@ void register_fonts() {
   static const bool done = [] {
     for (const char* file :
          {"InterVariable-Regular.ttf", "InterVariable-Medium.ttf", "InterVariable-SemiBold.ttf"})
-      QFontDatabase::addApplicationFont(QStringLiteral("/work/shared/data/fonts/") + file);
+      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + file);
     return true;
   }();
   (void)done;
@@ -45,6 +47,13 @@ void settle() {
     // Items a view replaced go away now, so a search by name finds only the shown ones.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
+  // machine may not have drawn one yet.
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+      (void)quick->grabWindow();
+  }
+  QCoreApplication::processEvents();
 }
 
 // A portrait file: a tinted square with the champion's initial.

@@ -3,8 +3,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "app/page/matches/list/view/match_list_model.h"
@@ -20,7 +22,7 @@ namespace {
 void register_fonts() {
   static const bool done = [] {
     for (const char* file : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"})
-      QFontDatabase::addApplicationFont(QStringLiteral("/work/shared/data/fonts/") + file);
+      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + file);
     return true;
   }();
   (void)done;
@@ -51,6 +53,13 @@ void settle() {
     // Items a view replaced go away now, so a search by name finds only the shown ones.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
+  // machine may not have drawn one yet.
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+      (void)quick->grabWindow();
+  }
+  QCoreApplication::processEvents();
 }
 
 struct ListFixture {
