@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallyhorn.CardGrid
@@ -31,10 +30,9 @@ CardGridView {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         delegate: CardRowItem {
-            required property int index
             view: root
             row: index
-            width: list.width
+            width: ListView.view.width
             height: root.rowPitch
         }
         ScrollBar.vertical: ScrollBar {
@@ -51,7 +49,6 @@ CardGridView {
         Repeater {
             model: !root.ownList && !root.empty ? root.lastRow - root.firstRow : 0
             delegate: CardRowItem {
-                required property int index
                 view: root
                 row: root.firstRow + index
                 width: column.width

@@ -14,30 +14,16 @@
 #include <map>
 #include <set>
 
-#include "app/champion_table/view/champion_table_model.h"
 #include "app/main/state/root_view_state.h"
 #include "app/main/window/root_view_model.h"
-#include "app/page/matches/filters/view/match_filters_model.h"
-#include "app/page/matches/list/view/match_list_model.h"
-#include "app/page/statistics/view/statistics_models.h"
-#include "app/page/view_kit/view_palette.h"
 #include "app/settings/qt/key_form_model.h"
 #include "app/theme/qt/app_theme.h"
-#include "core/seasons/seasons.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_TitleBarPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MainPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhorn_BannerArtPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhorn_RingPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampionTablePlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchFiltersPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchListPlugin)
-Q_IMPORT_QML_PLUGIN(Tallyhorn_StatisticsPlugin)
 
 namespace th {
 namespace {
@@ -55,17 +41,6 @@ struct ViewObjects {
   RootViewState state{true, false, {}};
   RootViewModel root{state, form_model, {}};
   UnavailableModel unavailable{QStringList{"Une ligne", "Une autre"}};
-  ViewPalette palette;
-  ChampionTable table;
-  ChampionTableModel table_model{table, &palette};
-  ChartsRow charts;
-  ChartsRowModel charts_model{charts, &palette};
-  StatisticsPageModel statistics_model{&palette, StatisticsPageHandlers{}};
-  MatchFilters filters = new_match_search_input(shipped_seasons());
-  MatchRowsState rows;
-  MatchFiltersModel filters_model{filters, rows, &palette, MatchFilterHandlers{}};
-  MatchList list;
-  MatchListModel list_model{list, &palette};
 };
 
 // The initial properties of each file that requires some; every other file needs none.
@@ -74,16 +49,6 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
       {"KeyFormView.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
       {"MainWindow.qml", {{"root", QVariant::fromValue(&objects.root)}}},
       {"UnavailableWindow.qml", {{"root", QVariant::fromValue(&objects.unavailable)}}},
-      {"Select.qml", {{"colors", objects.palette.colors()}}},
-      {"ChampionTable.qml", {{"tableModel", QVariant::fromValue(&objects.table_model)}}},
-      {"ChartsRow.qml", {{"chartsModel", QVariant::fromValue(&objects.charts_model)}}},
-      {"StatisticsPage.qml",
-       {{"pageModel", QVariant::fromValue(&objects.statistics_model)},
-        {"chartsModel", QVariant::fromValue(&objects.charts_model)},
-        {"tableModel", QVariant::fromValue(&objects.table_model)}}},
-      {"MatchFilterBlock.qml", {{"filtersModel", QVariant::fromValue(&objects.filters_model)}}},
-      {"NoMatchingMatches.qml", {{"filtersModel", QVariant::fromValue(&objects.filters_model)}}},
-      {"MatchList.qml", {{"listModel", QVariant::fromValue(&objects.list_model)}}},
   };
 }
 

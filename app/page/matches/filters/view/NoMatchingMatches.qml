@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tallyhorn.ViewKit
 import Tallyhorn.MatchFilters
@@ -7,7 +6,6 @@ import Tallyhorn.MatchFilters
 Text {
     id: root
     required property MatchFiltersModel filtersModel
-    readonly property var colors: root.filtersModel.palette.colors
     objectName: "no-matching-matches"
     anchors.top: parent.top
     anchors.left: parent.left
@@ -19,5 +17,5 @@ Text {
     wrapMode: Text.Wrap
     font.family: "Inter Variable"
     font.pixelSize: 14
-    color: root.colors["muted.foreground"]
+    color: filtersModel.palette.colors["muted.foreground"]
 }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -26,16 +25,9 @@ FocusScope {
         view.contentY = view.originY + listModel.nearestEdge(row, view.contentY - view.originY, view.height)
     }
 
-    // The scroll waits for the list to lay out the rows it was just given.
-    Timer {
-        id: revealLater
-        interval: 0
-        onTriggered: root.reveal()
-    }
-
     Connections {
         target: root.listModel
-        function onScrollRequested() { revealLater.restart() }
+        function onScrollRequested() { Qt.callLater(root.reveal) }
         function onFocusRequested() { root.forceActiveFocus(Qt.MouseFocusReason) }
     }
 
