@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 #include "app/card_order/card_order.h"
 #include "app/worker/jobs.h"
@@ -117,6 +118,18 @@ std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, Worker
 
   p.matches_screen = {};
 
+  // The grids report to the page; the page lives longer than its grids.
+  const struct {
+    CardGrid* grid;
+    GridKey key;
+  } grids[] = {{p.others_grid.get(), kOthersGridKey},
+               {p.home_grid.get(), kHomeGridKey},
+               {p.hand_grid.get(), kHandGridKey}};
+  for (const auto& g : grids) {
+    g.grid->set_event_sink(
+        [page = &p, key = g.key](const CardGridEvent& e) { page->on_card_grid_event(key, e); });
+  }
+
   p.sync_snapshot = sync_status(*store);
 
   p.last_data_refresh = clock.monotonic();
@@ -132,6 +145,35 @@ std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, Worker
   p.later(LaterOp::RefreshAccountData);
   p.statistics_request();
   return page;
+}
+
+// --- Card grid events ---
+
+void Page::on_card_grid_event(GridKey grid, const CardGridEvent& event) {
+  if (const auto* lift = std::get_if<CardLiftChanged>(&event)) {
+    on_card_lift_changed(grid, *lift);
+  } else if (std::holds_alternative<CardsMoved>(event)) {
+    on_card_layout_changed(grid);
+  } else if (const auto* reveal = std::get_if<RevealCardRange>(&event)) {
+    if (grid == kOthersGridKey) on_card_reveal_requested(reveal->top, reveal->bottom);
+  }
+}
+
+void Page::on_card_lift_changed(GridKey grid, const CardLiftChanged& event) {
+  if (grid == kHandGridKey) pending_hand_hover = false;
+  // Whether a hand card is still entering is the champion-select page's to tell; the lift and
+  // hover tracks are retargeted by the card lift glue.
+  if (event.card && grid == kHandGridKey) later(LaterOp::HandCardStillEntering, *event.card);
+  later(LaterOp::CardLiftGlue, static_cast<int64_t>(grid));
+}
+
+void Page::on_card_layout_changed(GridKey grid) {
+  card_lift.forget_card_tracks(grid);
+  redraw();
+}
+
+void Page::on_card_reveal_requested(float, float) {
+  later(LaterOp::RevealOthersCard);
 }
 
 // --- Shown account ---

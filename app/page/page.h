@@ -189,6 +189,9 @@ enum class LaterOp : uint8_t {
   ReleaseBannerImages,
   ReleaseChampionTableImages,
   SaveApiKeyInput,
+  HandCardStillEntering,  // arg: the champion id
+  CardLiftGlue,           // arg: the grid key
+  RevealOthersCard,
 };
 struct LaterCall {
   LaterOp op;
@@ -338,6 +341,12 @@ class Page {
   void show_selected_account();
   const std::vector<ChampionStats>* home_rows() const;
 
+  // --- card grid events ---
+  void on_card_grid_event(GridKey grid, const CardGridEvent& event);
+  void on_card_lift_changed(GridKey grid, const CardLiftChanged& event);
+  void on_card_layout_changed(GridKey grid);
+  void on_card_reveal_requested(float top, float bottom);
+
   // Hooks of the view: a redraw, an animation frame, an event for the root view.
   std::function<void()> on_redraw;
   std::function<void()> on_animation_frame;
@@ -440,6 +449,7 @@ class Page {
   bool champ_select_deal = false;  // a staged entrance of the hand is scheduled
   bool hand_exit = false;          // the hand is leaving
   bool pending_hand_hover = false;
+  std::optional<GridKey> focus_lift_grid;
   bool deal_pending = false;
   bool stage_tick_requested = false;
   bool others_open = false;
