@@ -35,17 +35,20 @@ uint8_t outcome_of(const RecordedMatch& r) {
 
 }  // namespace
 
-bool Page::drain_messages(Page& page, WorkerReceiver& receiver) {
-  while (true) {
-    auto got = receiver.try_recv();
-    if (got.status == WorkerReceiver::TryStatus::Ended) return false;
-    if (got.status == WorkerReceiver::TryStatus::Empty) return true;
-    page.apply_worker_message(std::move(*got.message));
-  }
+Page::PumpStatus Page::apply_next_message(Page& page, WorkerReceiver& receiver) {
+  auto got = receiver.try_recv();
+  if (got.status == WorkerReceiver::TryStatus::Ended) return PumpStatus::Ended;
+  if (got.status == WorkerReceiver::TryStatus::Empty) return PumpStatus::Empty;
+  page.apply_worker_message(std::move(*got.message));
+  return PumpStatus::Applied;
 }
 
+// Back to loading with no request key; the request number keeps counting, so a rows result
+// still on its way stays stale.
 void Page::reset_in_game_panel() {
+  const uint64_t request = in_game_panel.request;
   in_game_panel = {};
+  in_game_panel.request = request;
 }
 
 void Page::end_game_session_for_account() {
@@ -100,7 +103,7 @@ void Page::on_game_session(const msg::GameSession& m) {
     if (n.game_id && last_game_signal.present && last_game_signal.kind == 1 &&
         last_game_signal.game_id == *n.game_id)
       last_game_signal.kind = 0;
-    emit(PageEvent::GameStarted);
+    emit_event(PageEvent::GameStarted);
     if (!champ_select_session) {
       select_account(std::nullopt);
       request_page_kind(kInGameKind);
@@ -150,7 +153,7 @@ void Page::open_recap_at_end(const RecordedMatch& m) {
   const bool was_matches = shown_kind == kMatchesKind;
   request_page_kind(kMatchesKind);
   if (was_matches) later(LaterOp::ResetMatchesScreen);
-  emit(PageEvent::RecapOpened);
+  emit_event(PageEvent::RecapOpened);
 }
 
 void Page::on_watch_state(msg::WatchState& m) {

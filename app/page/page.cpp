@@ -61,7 +61,7 @@ void Page::redraw() {
   if (on_redraw) on_redraw();
 }
 
-void Page::emit(PageEvent event) {
+void Page::emit_event(PageEvent event) {
   if (on_event) on_event(event);
 }
 
@@ -129,6 +129,8 @@ std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, Worker
     g.grid->set_event_sink(
         [page = &p, key = g.key](const CardGridEvent& e) { page->on_card_grid_event(key, e); });
   }
+
+  p.motion_subscription = app_motion_marker().observe([page = &p] { page->on_motion_marker(); });
 
   p.sync_snapshot = sync_status(*store);
 
@@ -271,6 +273,7 @@ Page::OfficialProgress Page::official_progress_for_shown() {
 }
 
 void Page::statistics_request() {
+  last_data_refresh = clock_.monotonic();
   if (statistics_in_flight) {
     statistics_pending = true;
     later(LaterOp::RequestStatisticsRefresh, 0);

@@ -17,6 +17,7 @@
 
 #include "app/card_grid/card_grid.h"
 #include "app/card_lift/card_lift.h"
+#include "app/theme/motion_marker.h"
 #include "app/worker/threads.h"
 #include "app/worker/worker_message.h"
 #include "core/seasons/seasons.h"
@@ -308,9 +309,10 @@ class Page {
   // --- worker messages ---
   void apply_worker_message(WorkerMessage message);
   void on_motion_marker();
-  // Applies messages until the channel is empty or ended; false once it ended (the receiver
-  // is then dropped).
-  static bool drain_messages(Page& page, WorkerReceiver& receiver);
+  // One turn of the message loop: applies the next queued message whole. Ended once every
+  // sender is gone; the loop then drops the receiver.
+  enum class PumpStatus { Applied, Empty, Ended };
+  static PumpStatus apply_next_message(Page& page, WorkerReceiver& receiver);
 
   // --- page kinds ---
   void request_page_kind(uint8_t kind);
@@ -358,6 +360,8 @@ class Page {
   // --- 1. links ---
   StoreHandle store;
   WorkerSender worker_sender;
+  // The page's observer of the reduced-motion marker; dropping it ends the observation.
+  MotionMarker::Subscription motion_subscription;
 
   // --- 2. child views ---
   AccountSelect account_select;
@@ -478,7 +482,7 @@ class Page {
  private:
   void later(LaterOp op, int64_t arg = 0) { later_calls.push_back({op, arg}); }
   void redraw();
-  void emit(PageEvent event);
+  void emit_event(PageEvent event);
   void ask_frame();
   void statistics_request();
   void data_refresh();

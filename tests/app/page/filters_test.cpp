@@ -258,22 +258,26 @@ TEST_F(FiltersTest, ReducedMotionSettlesARunningFade) {
   page->on_motion_marker();  // motion still allowed: nothing
   EXPECT_TRUE(page->page_transition.start);
   set_reduced_motion(true);
-  page->on_motion_marker();
+  notify_motion_changed();  // the page observes the program's marker
   EXPECT_FALSE(page->page_transition.start);
   EXPECT_EQ(page->shown_kind, kMatchesKind);
 }
 
-TEST_F(FiltersTest, TheMessageLoopAppliesEveryQueuedMessageAndEndsWithTheChannel) {
+TEST_F(FiltersTest, TheMessageLoopAppliesOneMessagePerTurnAndEndsWithTheChannel) {
   auto [sender, receiver] = make_worker_channel();
   {
     WorkerSender mine = std::move(sender);
     mine.send(msg::Progress{1, 2});
     mine.send(msg::BackgroundFailed{});
-    EXPECT_TRUE(Page::drain_messages(*page, receiver));
+    EXPECT_EQ(Page::apply_next_message(*page, receiver), Page::PumpStatus::Applied);
+    EXPECT_TRUE(page->sync_progress);
+    EXPECT_FALSE(page->update_failed);  // one message per turn
+    EXPECT_EQ(Page::apply_next_message(*page, receiver), Page::PumpStatus::Applied);
     EXPECT_TRUE(page->update_failed);
     EXPECT_FALSE(page->sync_progress);  // applied in order
+    EXPECT_EQ(Page::apply_next_message(*page, receiver), Page::PumpStatus::Empty);
   }
-  EXPECT_FALSE(Page::drain_messages(*page, receiver));  // every sender gone
+  EXPECT_EQ(Page::apply_next_message(*page, receiver), Page::PumpStatus::Ended);
 }
 
 TEST_F(FiltersTest, ALayoutChangeForgetsThatGridsLiftTracks) {

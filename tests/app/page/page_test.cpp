@@ -433,6 +433,10 @@ TEST_F(PageTest, ProgressRefreshesTheDataAtMostOncePerSecond) {
   clock.advance(1000ms);
   page->apply_worker_message(msg::Progress{2, 10});
   EXPECT_EQ(asked(LaterOp::RefreshAccountData), before + 1);
+  clock.advance(999ms);  // within a second of that refresh's statistics request
+  page->apply_worker_message(msg::Progress{3, 10});
+  EXPECT_EQ(asked(LaterOp::RefreshAccountData), before + 1);
+  EXPECT_EQ(page->sync_progress, std::make_pair(uint64_t{3}, uint64_t{10}));
 }
 
 TEST(PageFade, ValueFollowsThePhaseCurves) {
