@@ -3,21 +3,20 @@
 // under 8 ms a frame, under 120 MB.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <stdlib.h>
-#include <time.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QTest>
-#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "app/card/paint/card_paint.h"
 #include "app/card_grid/view/card_grid_view.h"
 #include "app/card_images/qt/qt_card_images.h"
+#include "bench/qt_support/frame_timer.h"
 #include "tests/app/card_grid_view/grid_window.h"
+#include "tests/qt_support/program_fonts.h"
 
 namespace th {
 namespace {
@@ -39,47 +38,6 @@ double status_mb(const char* field) {
   return 0;
 }
 
-// Times every frame of a window from its update request to the end of the swap.
-struct FrameTimer : QObject {
-  explicit FrameTimer(QQuickWindow* window) {
-    window->installEventFilter(this);
-    connect(
-        window, &QQuickWindow::frameSwapped, this,
-        [this] {
-          if (!started) return;
-          started = false;
-          const double ms =
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                  .count();
-          total_ms += ms;
-          cpu_ms += thread_cpu_ms() - cpu_start;
-          max_ms = std::max(max_ms, ms);
-          ++frames;
-        },
-        Qt::DirectConnection);
-  }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::UpdateRequest) {
-      start = std::chrono::steady_clock::now();
-      cpu_start = thread_cpu_ms();
-      started = true;
-    }
-    return false;
-  }
-  std::chrono::steady_clock::time_point start;
-  bool started = false;
-  static double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-  }
-  double cpu_start = 0;
-  double cpu_ms = 0;
-  int frames = 0;
-  double total_ms = 0;
-  double max_ms = 0;
-};
-
 void BM_LiftAndSinkFrame(benchmark::State& state) {
   test::GridWindow w(QSize(1400, 900), true);
   if (!w.window() || !w.wait_for_art()) {
@@ -91,7 +49,7 @@ void BM_LiftAndSinkFrame(benchmark::State& state) {
   w.hover(a);
   w.frame_after(400);
   // A frame is the window's handling of its update request: polish, sync, render, swap.
-  FrameTimer timer(w.window());
+  bench::FrameTimer timer(w.window());
   bool on_b = false;
   int elapsed = 0;
   for (auto _ : state) {
@@ -104,20 +62,15 @@ void BM_LiftAndSinkFrame(benchmark::State& state) {
     elapsed += 16;
     const int before = timer.frames;
     w.overlay()->refresh();
-    QTest::qWaitFor([&] { return timer.frames > before; }, 1000);
+    (void)QTest::qWaitFor([&] { return timer.frames > before; }, 1000);
   }
-  state.counters["frames"] = timer.frames;
-  state.counters["ms_per_frame"] = timer.total_ms / std::max(1, timer.frames);
-  state.counters["max_ms"] = timer.max_ms;
-  // The UI thread's own time in the frame: what the frame costs without the other processes of a
-  // loaded machine.
-  state.counters["cpu_ms_per_frame"] = timer.cpu_ms / std::max(1, timer.frames);
+  bench::report_frames(state, timer);
 }
 BENCHMARK(BM_LiftAndSinkFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // One raised card with its shadows and glow, half lifted, painted on an image of its area.
 void BM_PaintRaisedCard(benchmark::State& state) {
-  test::register_card_fonts();
+  test::register_program_fonts();
   auto card = std::make_shared<CardModel>();
   card->name = std::make_shared<const std::string>("Champion 94");
   card->image = std::make_shared<const std::filesystem::path>("/cards/C94.jpg");
@@ -191,11 +144,5 @@ BENCHMARK(BM_MemoryOwnListScrolledThrough)->Unit(benchmark::kMillisecond)->Itera
 }  // namespace th
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("QT_QUICK_BACKEND", "software", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return th::bench::run_window_benchmarks(argc, argv);
 }

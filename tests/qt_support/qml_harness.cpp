@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QWindow>
 #include <map>
 
 namespace th::test {
@@ -106,6 +109,21 @@ QObject* QmlHarness::find(QObject* root, const QString& object_name) {
 int QmlHarness::frames(QQuickWindow* window) const {
   auto it = frames_->find(window);
   return it == frames_->end() ? 0 : it->second;
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    // Items a view replaced go away now, so a search by name finds only the shown ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
+  // machine may not have drawn one yet.
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
+      (void)quick->grabWindow();
+  }
+  QCoreApplication::processEvents();
 }
 
 }  // namespace th::test

@@ -56,4 +56,8 @@ class QmlHarness {
 // The folder of the PNGs written by the view tests.
 std::string screens_dir();
 
+// Runs pending events (deferred calls and deletions included) and draws a frame of every shown
+// window, so that lists and positioners have laid out their items and replaced items are gone.
+void settle();
+
 }  // namespace th::test

@@ -1,22 +1,17 @@
 #include "app/page/champ_select/champ_select.h"
 
+#include "app/page/status_text/status_text.h"
+
 namespace th {
-
-namespace {
-
-// The status texts the pages depending on the season's statistics share.
-constexpr std::string_view kNoSeason = "Aucune Saison en cours";
-constexpr std::string_view kAccountUnavailable = "Compte indisponible";
-constexpr std::string_view kStatisticsLoading = "Chargement des statistiques\u2026";
-
-}  // namespace
 
 ChampSelectStatus champ_select_status(const ChampSelectInputs& in) {
   using R = ChampSelectStatusRule;
   if (in.statistics_error) return {R::StatisticsError, *in.statistics_error};
-  if (!in.current_season) return {R::NoSeason, std::string(kNoSeason)};
+  if (!in.current_season) return {R::NoSeason, page_status_text(kPageStatusNoSeason, {})};
   if (!in.statistics_loaded) {
-    return {R::NotLoaded, std::string(in.account_known ? kStatisticsLoading : kAccountUnavailable)};
+    return {R::NotLoaded,
+            page_status_text(in.account_known ? kPageStatusLoading : kPageStatusAccountUnavailable,
+                             {})};
   }
   if (in.snapshot_held && !in.favorites) return {R::ListAbsent, std::string(kAnvilNotSent)};
   if (in.snapshot_held && *in.favorites == 0) return {R::ListEmpty, std::string(kAnvilEmpty)};

@@ -2,13 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "app/page/status_text/status_text.h"
+
 namespace th {
 
 namespace {
-
-// The status texts the pages depending on the season's statistics share.
-constexpr std::string_view kAccountUnavailable = "Compte indisponible";
-constexpr std::string_view kStatisticsLoading = "Chargement des statistiques\u2026";
 
 InGameInk tone_ink(std::uint8_t tone) {
   switch (tone) {
@@ -98,7 +96,8 @@ InGameContent in_game_content(const InGamePageInputs& inputs, const InGamePanel&
   if (!inputs.current_season || inputs.statistics_error) return {};
   if (!inputs.statistics_loaded) {
     return {InGameBelowBanner::Notice,
-            std::string(inputs.account_known ? kStatisticsLoading : kAccountUnavailable)};
+            page_status_text(
+                inputs.account_known ? kPageStatusLoading : kPageStatusAccountUnavailable, {})};
   }
   if (panel.champion_facts.empty()) return {};
   return {InGameBelowBanner::Panel, {}};

@@ -174,19 +174,4 @@ ChartSpec chart_spec(const ChartPanel& panel, ThemeMode mode) {
                    "Inter Variable"};
 }
 
-std::string page_status_text(uint8_t kind, const std::optional<std::string>& message) {
-  switch (kind) {
-    case 0:
-      return "Aucune Saison en cours";
-    case 1:
-      return "Compte indisponible";
-    case 2:
-      return "Chargement des statistiques…";
-    case 3:
-      return message.value_or("");
-    default:
-      return "";
-  }
-}
-
 }  // namespace th

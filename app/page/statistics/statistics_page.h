@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/page/status_text/status_text.h"
 #include "app/theme/palette.h"
 #include "core/statistics/statistics.h"
 
@@ -130,9 +131,5 @@ struct ChartSpec {
 };
 
 ChartSpec chart_spec(const ChartPanel& panel, ThemeMode mode);
-
-// The status line of the pages waiting for statistics: 0 "Aucune Saison en cours",
-// 1 "Compte indisponible", 2 "Chargement des statistiques…", 3 the message (empty without).
-std::string page_status_text(uint8_t kind, const std::optional<std::string>& message);
 
 }  // namespace th

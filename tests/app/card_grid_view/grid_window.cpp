@@ -1,28 +1,18 @@
 #include "tests/app/card_grid_view/grid_window.h"
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QTest>
 
 #include "app/card/model.h"
 #include "app/card_images/qt/qt_card_images.h"
 #include "app/card_order/card_order.h"
+#include "tests/qt_support/program_fonts.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardLiftPlugin)
 
 namespace th::test {
-
-void register_card_fonts() {
-  static const bool done = [] {
-    for (const char* f : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"}) {
-      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
-    }
-    return true;
-  }();
-  (void)done;
-}
 
 std::vector<ChampionStats> champion_rows(int count, const QString& folder) {
   std::vector<ChampionStats> rows;
@@ -66,7 +56,7 @@ std::vector<ChampionStats> champion_rows(int count, const QString& folder) {
 }
 
 GridWindow::GridWindow(QSize size, bool dark, int champions, bool whole_rows) {
-  register_card_fonts();
+  register_program_fonts();
   const std::vector<ChampionStats> rows = champion_rows(champions, art_.path());
   const std::vector<std::size_t> order = order_cards(rows, kCardSortMastery);
   grid_ = CardGrid::new_card_grid_state(shared_card_image_loader());

@@ -16,9 +16,6 @@
 
 namespace th::test {
 
-// Registers the fonts of the face once.
-void register_card_fonts();
-
 // The statistics rows of `count` champions whose card images are JPEG files in `folder`.
 std::vector<ChampionStats> champion_rows(int count, const QString& folder);
 

@@ -5,13 +5,14 @@
 
 #include "app/card_images/qt/qt_card_images.h"
 #include "tests/app/card_grid_view/grid_window.h"
+#include "tests/qt_support/program_fonts.h"
 
 namespace th::test {
 namespace {
 
 // A grid below a 600 px banner in the page's scroller, as champion select shows its others.
 TEST(CardGridOuterScroller, BuildsTheRowsSeenThroughThePage) {
-  register_card_fonts();
+  register_program_fonts();
   QmlHarness harness;
   auto outer = std::make_shared<OuterScroll>();
   auto origin = std::make_shared<std::optional<float>>();

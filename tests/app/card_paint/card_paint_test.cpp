@@ -3,27 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/card_images/qt/qt_card_images.h"
 #include "app/card_lift/qt/lift_painter.h"
+#include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 
 namespace th {
 namespace {
-
-void register_fonts() {
-  static const bool done = [] {
-    for (const char* f : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"}) {
-      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
-    }
-    return true;
-  }();
-  (void)done;
-}
 
 // A colourful picture of card proportions: red to the left, blue to the right, green below.
 CardImageHandle colourful_art() {
@@ -54,7 +44,7 @@ constexpr QSize kCard(196, 288);
 const QColor kBackdrop(0x11, 0x15, 0x2a);
 
 QImage paint(const CardFaceSpec& spec, QSize size = kCard) {
-  register_fonts();
+  test::register_program_fonts();
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(kBackdrop);
   QPainter p(&image);
@@ -113,7 +103,7 @@ TEST(PaintCardFace, CardWithoutArtShowsTheMutedColour) {
 }
 
 TEST(PaintCardLift, RaisedCardStandsAboveItsPlace) {
-  register_fonts();
+  test::register_program_fonts();
   const CardFaceTheme theme = CardFaceTheme::of(ThemeMode::dark);
   auto cards = std::make_shared<std::vector<CardModel>>();
   CardModel plain = *model({});

@@ -3,13 +3,14 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QQuickItem>
 
 #include "app/card_grid/view/card_grid_view.h"
 #include "app/card_images/qt/qt_card_images.h"
 #include "app/stage/view/stage_items.h"
 #include "app/stage/view/stage_paint.h"
+#include "tests/app/card_images/gradient_art.h"
+#include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
@@ -19,33 +20,6 @@ namespace th {
 namespace {
 
 using std::chrono::milliseconds;
-
-void register_fonts() {
-  static const bool done = [] {
-    for (const char* f : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"}) {
-      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
-    }
-    return true;
-  }();
-  (void)done;
-}
-
-// Art answered at once: a gradient whose hue follows the champion id in the file name.
-class ArtLoader final : public CardImageLoader {
- public:
-  void load(const std::filesystem::path& path, std::function<void(CardImageHandle)> done) override {
-    const int id = std::stoi(path.stem().string());
-    QImage image(154, 226, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        image.setPixelColor(x, y, QColor::fromHsv((id * 37) % 360, 160, 120 + y * 120 / 226));
-      }
-    }
-    auto art = std::make_shared<CardImage>();
-    art->image = image;
-    done(art);
-  }
-};
 
 CardModel card(std::int32_t id, std::vector<CardBadge> badges = {}) {
   CardModel c;
@@ -72,7 +46,8 @@ const MonoTime kDeal = MonoTime{} + std::chrono::hours(3);
 // sweep over the whole window, all on a clock the test sets.
 struct HandScene {
   // The grid outlives the window's items, which hold it.
-  std::unique_ptr<CardGrid> grid = CardGrid::new_card_grid_state(std::make_shared<ArtLoader>());
+  std::unique_ptr<CardGrid> grid =
+      CardGrid::new_card_grid_state(std::make_shared<test::GradientArtLoader>());
   test::QmlHarness harness;
   QQuickWindow* window = nullptr;
   CardGridView* view = nullptr;
@@ -82,7 +57,7 @@ struct HandScene {
   Rgba page = palette_color(ThemeMode::dark, "background").value();
 
   explicit HandScene(std::vector<CardModel> cards) {
-    register_fonts();
+    test::register_program_fonts();
     grid->set_whole_rows(true);
     const auto n = cards.size();
     grid->set_card_grid_cards(std::make_shared<const std::vector<CardModel>>(std::move(cards)));

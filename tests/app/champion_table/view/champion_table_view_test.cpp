@@ -2,13 +2,13 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include "app/champion_table/view/champion_table_model.h"
+#include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
@@ -17,21 +17,6 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampionTablePlugin)
 
 namespace th {
 namespace {
-
-void settle() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    // Items a view replaced go away now, so a search by name finds only the shown ones.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
-  // machine may not have drawn one yet.
-  for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-      (void)quick->grabWindow();
-  }
-  QCoreApplication::processEvents();
-}
 
 std::vector<ChampionStats> rows(int count, bool season) {
   std::vector<ChampionStats> out;
@@ -67,20 +52,18 @@ struct TableFixture {
   QQuickWindow* window = nullptr;
 
   TableFixture() {
-    QFontDatabase::addApplicationFont(TH_SOURCE_DIR
-                                      "/app/theme/qt/fonts/InterVariable-Regular.ttf");
-    QFontDatabase::addApplicationFont(TH_SOURCE_DIR "/app/theme/qt/fonts/InterVariable-Medium.ttf");
+    test::register_program_fonts();
     root = harness.load(QUrl("qrc:/Tallyhorn/ChampionTable/ChampionTable.qml"),
                         {{"tableModel", QVariant::fromValue(&model)}});
     if (root) window = harness.show(root, {1200, 400});
-    settle();
+    test::settle();
   }
   QObject* find(QObject* from, const QString& name) { return test::QmlHarness::find(from, name); }
   QQuickItem* item(const QString& name) { return qobject_cast<QQuickItem*>(find(root, name)); }
   void click(QQuickItem* target) {
     QTest::mouseClick(window, Qt::LeftButton, {},
                       target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
-    settle();
+    test::settle();
   }
 };
 
@@ -93,7 +76,7 @@ TEST(ChampionTableView, HeaderClicksSortAndRowClicksSelect) {
   EXPECT_FALSE(f.item("champion-table-scrollbar")->isVisible());
 
   f.table.set_champion_table_rows(rows(172, true), true);
-  settle();
+  test::settle();
   QQuickItem* view = f.item("champions");
   EXPECT_EQ(view->property("count").toInt(), 172);
   EXPECT_FALSE(f.find(f.root, "no-champion")->property("visible").toBool());
@@ -120,7 +103,7 @@ TEST(ChampionTableView, HeaderClicksSortAndRowClicksSelect) {
 
   // Without a season the column and its header are gone.
   f.table.set_champion_table_rows(rows(172, false), false);
-  settle();
+  test::settle();
   EXPECT_EQ(f.item("header-6"), nullptr);
   EXPECT_EQ(f.find(f.find(view, "0"), "cell-6"), nullptr);
   // Only the visible rows exist.

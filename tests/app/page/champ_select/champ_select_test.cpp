@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/page/champ_select/ready_inputs.h"
+
 namespace th {
 namespace {
 
 using R = ChampSelectStatusRule;
-
-ChampSelectInputs ready(std::optional<std::size_t> favorites) {
-  ChampSelectInputs in;
-  in.snapshot_held = true;
-  in.favorites = favorites;
-  in.current_season = true;
-  in.statistics_loaded = true;
-  in.account_known = true;
-  return in;
-}
 
 TEST(ChampSelectStatus, FirstApplicableRuleGivesTheText) {
   struct Case {
@@ -24,28 +16,28 @@ TEST(ChampSelectStatus, FirstApplicableRuleGivesTheText) {
     R rule;
     std::string text;
   };
-  auto error = ready(3);
+  auto error = test::ready_inputs(3);
   error.statistics_error = "Statistiques indisponibles : disque plein";
   error.current_season = false;  // the error comes first
-  auto no_season = ready(std::nullopt);
+  auto no_season = test::ready_inputs(std::nullopt);
   no_season.current_season = false;
   no_season.statistics_loaded = false;
-  auto loading = ready(0);
+  auto loading = test::ready_inputs(0);
   loading.statistics_loaded = false;
   auto no_account = loading;
   no_account.account_known = false;
-  auto no_snapshot = ready(std::nullopt);
+  auto no_snapshot = test::ready_inputs(std::nullopt);
   no_snapshot.snapshot_held = false;
   const Case cases[] = {
       {"statistics error", error, R::StatisticsError, "Statistiques indisponibles : disque plein"},
       {"no current season", no_season, R::NoSeason, "Aucune Saison en cours"},
       {"statistics loading", loading, R::NotLoaded, "Chargement des statistiques\u2026"},
       {"no account", no_account, R::NotLoaded, "Compte indisponible"},
-      {"list absent", ready(std::nullopt), R::ListAbsent,
+      {"list absent", test::ready_inputs(std::nullopt), R::ListAbsent,
        "Champions de l\u2019Enclume non communiqu\u00e9s par le client"},
-      {"list empty", ready(0), R::ListEmpty,
+      {"list empty", test::ready_inputs(0), R::ListEmpty,
        "Aucun Champion de l\u2019Enclume dans cette s\u00e9lection"},
-      {"list present", ready(4), R::None, ""},
+      {"list present", test::ready_inputs(4), R::None, ""},
       {"no snapshot", no_snapshot, R::None, ""},
   };
   for (const Case& c : cases) {
@@ -64,21 +56,21 @@ TEST(ChampSelectPage, SectionsFollowTheStatus) {
     std::string_view label;
     ToggleIcon icon;
   };
-  auto loading = ready(3);
+  auto loading = test::ready_inputs(3);
   loading.statistics_loaded = false;
-  auto no_season = ready(3);
+  auto no_season = test::ready_inputs(3);
   no_season.current_season = false;
-  auto error = ready(3);
+  auto error = test::ready_inputs(3);
   error.statistics_error = "x";
   const Case cases[] = {
-      {"hand dealt", ready(3), false, true, true, false, true, kOtherChampions,
+      {"hand dealt", test::ready_inputs(3), false, true, true, false, true, kOtherChampions,
        ToggleIcon::ChevronRight},
-      {"hand dealt, others open", ready(3), true, true, true, false, true, kOtherChampions,
-       ToggleIcon::ChevronDown},
-      {"empty list: the notice panel", ready(0), false, false, false, true, true, kOtherChampions,
-       ToggleIcon::ChevronRight},
-      {"absent list: the title alone", ready(std::nullopt), true, false, false, false, true,
-       kAllChampions, ToggleIcon::ChevronDown},
+      {"hand dealt, others open", test::ready_inputs(3), true, true, true, false, true,
+       kOtherChampions, ToggleIcon::ChevronDown},
+      {"empty list: the notice panel", test::ready_inputs(0), false, false, false, true, true,
+       kOtherChampions, ToggleIcon::ChevronRight},
+      {"absent list: the title alone", test::ready_inputs(std::nullopt), true, false, false, false,
+       true, kAllChampions, ToggleIcon::ChevronDown},
       {"loading: panel, no others", loading, true, false, false, true, false, kOtherChampions,
        ToggleIcon::ChevronRight},
       {"no season: title alone", no_season, false, false, false, false, false, kOtherChampions,

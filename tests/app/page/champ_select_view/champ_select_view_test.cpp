@@ -4,12 +4,14 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QQuickItem>
 
 #include "app/card_grid/view/card_grid_view.h"
 #include "app/card_images/qt/qt_card_images.h"
 #include "app/stage/view/stage_items.h"
+#include "tests/app/card_images/gradient_art.h"
+#include "tests/app/page/champ_select/ready_inputs.h"
+#include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampSelectPlugin)
@@ -20,32 +22,8 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_StagePlugin)
 namespace th {
 namespace {
 
-void register_fonts() {
-  static const bool done = [] {
-    for (const char* f :
-         {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf", "Unbounded_600SemiBold.ttf"}) {
-      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
-    }
-    return true;
-  }();
-  (void)done;
-}
-
-class ArtLoader final : public CardImageLoader {
- public:
-  void load(const std::filesystem::path& path, std::function<void(CardImageHandle)> done) override {
-    const int id = std::stoi(path.stem().string());
-    QImage image(154, 226, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        image.setPixelColor(x, y, QColor::fromHsv((id * 53) % 360, 150, 110 + y * 120 / 226));
-      }
-    }
-    auto art = std::make_shared<CardImage>();
-    art->image = image;
-    done(art);
-  }
-};
+// Art of a hue 53° apart a champion id.
+const test::GradientArt kArt{QSize(154, 226), 53, 150, 110, 120};
 
 CardList hand_cards(int n) {
   auto cards = std::make_shared<std::vector<CardModel>>();
@@ -63,21 +41,13 @@ CardList hand_cards(int n) {
   return cards;
 }
 
-ChampSelectInputs ready(std::optional<std::size_t> favorites) {
-  ChampSelectInputs in;
-  in.snapshot_held = true;
-  in.favorites = favorites;
-  in.current_season = true;
-  in.statistics_loaded = true;
-  in.account_known = true;
-  return in;
-}
-
 constexpr int kWidth = 1400;
 
 struct Scene {
-  std::unique_ptr<CardGrid> hand = CardGrid::new_card_grid_state(std::make_shared<ArtLoader>());
-  std::unique_ptr<CardGrid> others = CardGrid::new_card_grid_state(std::make_shared<ArtLoader>());
+  std::unique_ptr<CardGrid> hand =
+      CardGrid::new_card_grid_state(std::make_shared<test::GradientArtLoader>(kArt));
+  std::unique_ptr<CardGrid> others =
+      CardGrid::new_card_grid_state(std::make_shared<test::GradientArtLoader>(kArt));
   test::QmlHarness harness;
   ChampSelectView view;
   QQuickWindow* window = nullptr;
@@ -86,7 +56,7 @@ struct Scene {
   std::vector<std::string> searches;
 
   explicit Scene(CardList cards) {
-    register_fonts();
+    test::register_program_fonts();
     view.set_dark(true);
     hand->set_whole_rows(true);
     std::vector<std::size_t> order(cards->size());
@@ -139,9 +109,9 @@ Rectangle {
 
 TEST(ChampSelectView, SectionsShownByState) {
   Scene scene(hand_cards(3));
-  auto loading = ready(3);
+  auto loading = test::ready_inputs(3);
   loading.statistics_loaded = false;
-  auto no_season = ready(3);
+  auto no_season = test::ready_inputs(3);
   no_season.current_season = false;
   struct Case {
     const char* what;
@@ -151,11 +121,13 @@ TEST(ChampSelectView, SectionsShownByState) {
     const char* label;
     const char* notice_text;
   } cases[] = {
-      {"hand", ready(3), false, true, true, false, true, false, "Autres champions", ""},
-      {"hand, others open", ready(3), true, true, true, false, true, true, "Autres champions", ""},
-      {"empty list", ready(0), false, false, false, true, true, false, "Autres champions",
-       "Aucun Champion de l\u2019Enclume dans cette s\u00e9lection"},
-      {"absent list", ready(std::nullopt), false, false, false, false, true, false,
+      {"hand", test::ready_inputs(3), false, true, true, false, true, false, "Autres champions",
+       ""},
+      {"hand, others open", test::ready_inputs(3), true, true, true, false, true, true,
+       "Autres champions", ""},
+      {"empty list", test::ready_inputs(0), false, false, false, true, true, false,
+       "Autres champions", "Aucun Champion de l\u2019Enclume dans cette s\u00e9lection"},
+      {"absent list", test::ready_inputs(std::nullopt), false, false, false, false, true, false,
        "Tous les champions", ""},
       {"loading", loading, false, false, false, true, false, false, "",
        "Chargement des statistiques\u2026"},
@@ -187,7 +159,7 @@ TEST(ChampSelectView, SectionsShownByState) {
 
 TEST(ChampSelectView, ToggleAndSearchGoToThePage) {
   Scene scene(hand_cards(3));
-  scene.view.set_state(ready(3), true, "3", "ah");
+  scene.view.set_state(test::ready_inputs(3), true, "3", "ah");
   scene.grab();
   QMetaObject::invokeMethod(scene.item("others-toggle"), "clicked");
   EXPECT_EQ(scene.toggles, 1);
@@ -203,7 +175,7 @@ TEST(ChampSelectView, ToggleAndSearchGoToThePage) {
 
 TEST(ChampSelectView, HandBoxHoldsTheGridsRowsAndTheDealDrawsOverIt) {
   Scene scene(hand_cards(8));
-  scene.view.set_state(ready(8), false, "8", "");
+  scene.view.set_state(test::ready_inputs(8), false, "8", "");
   scene.grab();
   // W = 1400: 6 columns with 14 px gaps; 8 cards make two rows.
   const CardGridLayout layout = card_grid_layout(kWidth);

@@ -4,26 +4,15 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QQuickItem>
 
+#include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_InGamePlugin)
 
 namespace th {
 namespace {
-
-void register_fonts() {
-  static const bool done = [] {
-    for (const char* f :
-         {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf", "Unbounded_600SemiBold.ttf"}) {
-      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
-    }
-    return true;
-  }();
-  (void)done;
-}
 
 InGameMatchRow game(std::string date, std::uint8_t placement, bool won, bool provisional) {
   InGameMatchRow row;
@@ -56,7 +45,7 @@ struct Scene {
   QQuickWindow* window = nullptr;
   QObject* root = nullptr;
   Scene(int width, bool dark) {
-    register_fonts();
+    test::register_program_fonts();
     view.set_dark(dark);
     root = harness.load_text(QByteArray(R"(
 import QtQuick

@@ -159,13 +159,5 @@ TEST(ChartGeometry, AreaPointsSpanThePlotAndThinTheirLabels) {
   EXPECT_DOUBLE_EQ(chart_geometry(panel, 400, 150).marks[0].x, g.plot.x + g.plot.w / 2);
 }
 
-TEST(PageStatusText, Kinds) {
-  EXPECT_EQ(page_status_text(0, std::nullopt), "Aucune Saison en cours");
-  EXPECT_EQ(page_status_text(1, std::nullopt), "Compte indisponible");
-  EXPECT_EQ(page_status_text(2, std::string("ignored")), "Chargement des statistiques…");
-  EXPECT_EQ(page_status_text(3, std::string("Base illisible")), "Base illisible");
-  EXPECT_EQ(page_status_text(3, std::nullopt), "");
-}
-
 }  // namespace
 }  // namespace th

@@ -6,7 +6,6 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,6 +15,7 @@
 #include "app/page/statistics/view/statistics_models.h"
 #include "core/search/search.h"
 #include "core/statistics/loading.h"
+#include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
 
@@ -31,31 +31,6 @@ constexpr const char* kPuuid = "puuid-main";
 // 00:00 UTC on 8 January 2026, the start of the shipped "Saison 1 2026".
 constexpr int64_t kSeasonStart = 1'767'830'400'000;
 constexpr int64_t kHour = 3'600'000;
-
-void settle() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    // Items a view replaced go away now, so a search by name finds only the shown ones.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
-  // machine may not have drawn one yet.
-  for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-      (void)quick->grabWindow();
-  }
-  QCoreApplication::processEvents();
-}
-
-void register_fonts() {
-  static const bool done = [] {
-    for (const char* file : {"InterVariable-Regular.ttf", "InterVariable-Medium.ttf",
-                             "InterVariable-SemiBold.ttf", "Unbounded_600SemiBold.ttf"})
-      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + file);
-    return true;
-  }();
-  (void)done;
-}
 
 constexpr const char* kPage = R"(
 import QtQuick
@@ -96,7 +71,7 @@ struct StatisticsScreen {
   QQuickWindow* window = nullptr;
 
   explicit StatisticsScreen(bool dark = false) {
-    register_fonts();
+    test::register_program_fonts();
     palette.set_dark(dark);
     store = test::open_test_store(folder.path() / "tallyhorn.db");
     test::exec(*store,
@@ -148,7 +123,7 @@ struct StatisticsScreen {
                                      {"chartsModel", QVariant::fromValue(&charts_model)},
                                      {"tableModel", QVariant::fromValue(&table_model)}});
     if (root) window = harness.show(root, {1264, 820});
-    settle();
+    test::settle();
   }
 
   void recompute() {
@@ -187,7 +162,7 @@ struct StatisticsScreen {
   void choose_season(int index) {
     // As the select reports a choice of the user.
     QMetaObject::invokeMethod(item("season"), "activated", Q_ARG(int, index));
-    settle();
+    test::settle();
   }
 };
 
@@ -217,7 +192,7 @@ TEST(StatisticsView, AllSeasonsShowOneChartTwoTabsAndNoAttemptsColumn) {
   auto* never = s.item("state-filter-1");
   QTest::mouseClick(s.window, Qt::LeftButton, {},
                     never->mapToScene({never->width() / 2, never->height() / 2}).toPoint());
-  settle();
+  test::settle();
   EXPECT_EQ(s.filter, 3);
   EXPECT_EQ(s.table.rows().size(), 3u);  // Kai'Sa, Alistar, Twisted Fate
 
@@ -232,7 +207,7 @@ TEST(StatisticsView, ChoosingASeasonRestoresThreeChartsAndFourTabs) {
   ASSERT_NE(s.root, nullptr) << s.harness.warnings().join("\n").toStdString();
   s.filter = 2;  // "Restants" kept from earlier: without a season the table shows every row
   s.refresh();
-  settle();
+  test::settle();
   EXPECT_EQ(s.page_model->selected_tab(), 0);
   EXPECT_EQ(s.table.rows().size(), 8u);
 
@@ -267,7 +242,7 @@ TEST(StatisticsView, PicturesWithAndWithoutASeason) {
     s.harness.save_png(s.harness.grab(s.window), "statistics_all_seasons_" + mode);
     s.choose_season(2);
     s.table.click_champion_row(1);
-    settle();
+    test::settle();
     s.harness.save_png(s.harness.grab(s.window), "statistics_season_" + mode);
     EXPECT_TRUE(s.harness.warnings().isEmpty()) << s.harness.warnings().join("\n").toStdString();
   }

@@ -3,7 +3,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QQuickItem>
@@ -15,6 +14,7 @@
 #include "app/page/matches/filters/view/match_filters_model.h"
 #include "app/page/matches/list/view/match_list_model.h"
 #include "core/seasons/seasons.h"
+#include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
@@ -25,35 +25,10 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchFiltersPlugin)
 namespace th {
 namespace {
 
-void register_fonts() {
-  static const bool done = [] {
-    for (const char* file :
-         {"InterVariable-Regular.ttf", "InterVariable-Medium.ttf", "InterVariable-SemiBold.ttf"})
-      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + file);
-    return true;
-  }();
-  (void)done;
-}
-
 // Types text into the focused item, one character a key (QTest has no QWindow keyClicks).
 void type_text(QWindow* window, const QString& text) {
   for (QChar c : text)
     QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-void settle() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    // Items a view replaced go away now, so a search by name finds only the shown ones.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
-  // machine may not have drawn one yet.
-  for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-      (void)quick->grabWindow();
-  }
-  QCoreApplication::processEvents();
 }
 
 // A portrait file: a tinted square with the champion's initial.
@@ -115,7 +90,7 @@ struct Pane {
   QQuickWindow* window = nullptr;
 
   explicit Pane(bool dark, QSize size) {
-    register_fonts();
+    test::register_program_fonts();
     palette.set_dark(dark);
     lookup[81] = {"Ezreal", "Ezreal", write_portrait(dir, "Ezreal", QColor(0x2f6fb0)).toStdString(),
                   "Ezreal"};
@@ -157,7 +132,7 @@ struct Pane {
     root = harness.load_text(kPane, {{"filtersModel", QVariant::fromValue(filters_model.get())},
                                      {"listModel", QVariant::fromValue(&list_model)}});
     if (root) window = harness.show(root, size);
-    settle();
+    test::settle();
   }
   void refresh() {
     apply_match_filters(state, filters, scope, lookup, list, {[this](bool) { ++selects; }, {}});
@@ -169,7 +144,7 @@ struct Pane {
     ASSERT_NE(item, nullptr) << name;
     QTest::mouseClick(window, Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    settle();
+    test::settle();
   }
 };
 
@@ -190,13 +165,13 @@ TEST(MatchFiltersView, TogglesAndSearchFilterTheListAndShowTheEmptyState) {
   auto* search = qobject_cast<QQuickItem*>(pane.find("match-search"));
   search->forceActiveFocus();
   type_text(pane.window, QString::fromUtf8("KAÏ"));
-  settle();
+  test::settle();
   EXPECT_EQ(pane.filters.query, "kai");
   ASSERT_FALSE(pane.list.rows().empty());
   for (const MatchRowModel& row : pane.list.rows()) EXPECT_EQ(row.champion_name, "Kai'Sa");
 
   type_text(pane.window, "zz");
-  settle();
+  test::settle();
   EXPECT_TRUE(pane.list.rows().empty());
   auto* empty = pane.find("no-matching-matches");
   EXPECT_TRUE(empty->property("visible").toBool());
@@ -219,10 +194,10 @@ TEST(MatchFiltersView, PicturesOfTheListPane) {
       qobject_cast<QQuickItem*>(pane.find("match-list"))->forceActiveFocus();
       QTest::keyClick(pane.window, Qt::Key_Down);
       QTest::keyClick(pane.window, Qt::Key_Down);
-      settle();
+      test::settle();
       // The portraits decode on the thread pool and arrive through the event loop.
       QThreadPool::globalInstance()->waitForDone();
-      settle();
+      test::settle();
       EXPECT_EQ(pane.list.selected(), 2u);
       QImage image = pane.harness.grab(pane.window);
       const std::string name = std::string("match_list_") +
@@ -235,7 +210,7 @@ TEST(MatchFiltersView, PicturesOfTheListPane) {
   }
   Pane empty(false, {360, 400});
   empty.filters_model->editSearch("personne");
-  settle();
+  test::settle();
   empty.harness.save_png(empty.harness.grab(empty.window), "match_list_no_match_light");
 }
 

@@ -2,7 +2,6 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -10,6 +9,7 @@
 #include <QTest>
 
 #include "app/page/matches/list/view/match_list_model.h"
+#include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
@@ -18,15 +18,6 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchListPlugin)
 
 namespace th {
 namespace {
-
-void register_fonts() {
-  static const bool done = [] {
-    for (const char* file : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"})
-      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + file);
-    return true;
-  }();
-  (void)done;
-}
 
 std::vector<MatchRowModel> many_rows(int count) {
   std::vector<MatchRowModel> rows;
@@ -46,22 +37,6 @@ std::vector<MatchRowModel> many_rows(int count) {
   return rows;
 }
 
-// Lets deferred QML calls (the nearest-edge scroll after a layout) run.
-void settle() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    // Items a view replaced go away now, so a search by name finds only the shown ones.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  // A frame now: positioners and lists lay out their items when a frame is drawn, and a loaded
-  // machine may not have drawn one yet.
-  for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible())
-      (void)quick->grabWindow();
-  }
-  QCoreApplication::processEvents();
-}
-
 struct ListFixture {
   test::QmlHarness harness;
   MatchList list;
@@ -72,7 +47,7 @@ struct ListFixture {
   QQuickWindow* window = nullptr;
 
   explicit ListFixture(int rows, QSize size = {360, 522}) {
-    register_fonts();
+    test::register_program_fonts();
     list.subscribe([this](const MatchListEvent& e) { events.push_back(e); });
     list.set_match_rows(many_rows(rows), std::nullopt);
     root = harness.load(QUrl("qrc:/Tallyhorn/MatchList/MatchList.qml"),
@@ -98,21 +73,21 @@ struct ListFixture {
 TEST(MatchListView, KeysMoveTheSelectionAndScrollItIntoView) {
   ListFixture f(5000);
   ASSERT_NE(f.root, nullptr) << f.harness.warnings().join("\n").toStdString();
-  settle();
+  test::settle();
   EXPECT_EQ(f.view()->property("count").toInt(), 5000);
   // Only the visible rows exist: ten rows of 52 px in 520 px, and the rows touching its edges.
   EXPECT_LE(f.delegates(), 12);
 
   qobject_cast<QQuickItem*>(f.root)->forceActiveFocus();
   QTest::keyClick(f.window, Qt::Key_Up);
-  settle();
+  test::settle();
   EXPECT_EQ(f.list.selected(), 0u);
   ASSERT_EQ(f.events.size(), 1u);
   EXPECT_FALSE(f.events[0].open);
   EXPECT_EQ(f.content_y(), 0.0);
 
   for (int i = 0; i < 12; ++i) QTest::keyClick(f.window, Qt::Key_Down);
-  settle();
+  test::settle();
   EXPECT_EQ(f.list.selected(), 12u);
   // Row 12 (624..676) aligned with the bottom edge of the 520 px viewport.
   EXPECT_DOUBLE_EQ(f.content_y(), 676.0 - 520.0);
@@ -121,13 +96,13 @@ TEST(MatchListView, KeysMoveTheSelectionAndScrollItIntoView) {
   EXPECT_EQ(test::QmlHarness::find(f.view(), "40"), nullptr);
 
   QTest::keyClick(f.window, Qt::Key_Return);
-  settle();
+  test::settle();
   ASSERT_EQ(f.events.size(), 14u);
   EXPECT_EQ(f.events.back(), (MatchListEvent{"EUW1_1000012", true}));
 
   // Going back up past the top of the view aligns the row with the top edge.
   for (int i = 0; i < 10; ++i) QTest::keyClick(f.window, Qt::Key_Up);
-  settle();
+  test::settle();
   EXPECT_EQ(f.list.selected(), 2u);
   EXPECT_DOUBLE_EQ(f.content_y(), 104.0);
 
@@ -136,7 +111,7 @@ TEST(MatchListView, KeysMoveTheSelectionAndScrollItIntoView) {
   QQuickItem* row = qobject_cast<QQuickItem*>(test::QmlHarness::find(f.view(), "3"));
   ASSERT_NE(row, nullptr);
   QTest::mouseClick(f.window, Qt::LeftButton, {}, row->mapToScene({100, 26}).toPoint());
-  settle();
+  test::settle();
   EXPECT_EQ(f.list.selected(), 3u);
   EXPECT_EQ(f.events.back(), (MatchListEvent{"EUW1_1000003", true}));
   EXPECT_TRUE(f.model.focused());
@@ -149,7 +124,7 @@ TEST(MatchListView, KeysMoveTheSelectionAndScrollItIntoView) {
   rows.insert(rows.begin(), fresh);
   const double before = f.content_y();
   f.list.set_match_rows(rows, std::string("EUW1_1000003"));
-  settle();
+  test::settle();
   EXPECT_EQ(f.list.selected(), 4u);
   EXPECT_DOUBLE_EQ(f.content_y(), before);
   EXPECT_EQ(f.view()->property("count").toInt(), 5001);
@@ -161,7 +136,7 @@ TEST(MatchListView, ProvisionalFirstPlaceInTheLinkColour) {
     ListFixture f(3);
     ASSERT_NE(f.root, nullptr) << f.harness.warnings().join("\n").toStdString();
     f.palette.set_dark(dark);
-    settle();
+    test::settle();
     QObject* row = test::QmlHarness::find(f.view(), "0");
     ASSERT_NE(row, nullptr);
     QObject* placement = test::QmlHarness::find(row, "placement");
