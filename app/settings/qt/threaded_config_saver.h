@@ -19,7 +19,7 @@ class ThreadedConfigSaver : public QObject, public ConfigSaver {
                                QObject* parent = nullptr);
   ~ThreadedConfigSaver() override;
 
-  void save(Config config, std::filesystem::path path,
+  void save(Config config, std::filesystem::path path, KeyChange change,
             std::function<void(CoreResult<void>)> done) override;
 
  private:
