@@ -64,6 +64,8 @@ function(th_bench name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(bench_${name} ${srcs})
   target_link_libraries(bench_${name} PRIVATE th_options ${B_DEPS} benchmark::benchmark_main)
+  target_compile_definitions(bench_${name} PRIVATE TH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
 # th_qt_module(<name> [DEPS targets...]): a static library th_<name> of Qt code (moc runs on the

@@ -1,0 +1,87 @@
+#include "app/banner_art/thread_loader.h"
+
+#include <QMetaObject>
+#include <utility>
+
+#include "platform/thread_priority/thread_priority.h"
+
+namespace th {
+namespace {
+
+// The UI-thread side of one load; touched on the UI thread only.
+struct LoadState {
+  bool cancelled = false;
+  std::function<void(SharedBannerImage)> done;
+};
+
+class ThreadLoad final : public BannerArtLoad {
+ public:
+  explicit ThreadLoad(std::shared_ptr<LoadState> state) : state_(std::move(state)) {}
+  ~ThreadLoad() override { state_->cancelled = true; }
+
+ private:
+  std::shared_ptr<LoadState> state_;
+};
+
+}  // namespace
+
+void ThreadBannerArtLoader::lower_to_below_normal() {
+  lower_current_thread_priority();
+}
+
+ThreadBannerArtLoader::ThreadBannerArtLoader(std::function<void()> lower_priority, Decode decode)
+    : lower_priority_(std::move(lower_priority)),
+      decode_(std::move(decode)),
+      receiver_(std::make_unique<QObject>()),
+      mailbox_(std::make_shared<Mailbox>()) {
+  mailbox_->receiver = receiver_.get();
+}
+
+ThreadBannerArtLoader::~ThreadBannerArtLoader() {
+  {
+    std::lock_guard lock(mailbox_->mutex);
+    mailbox_->receiver = nullptr;
+  }
+  for (auto& [id, thread] : threads_) thread.join();
+}
+
+void ThreadBannerArtLoader::join(uint64_t id) {
+  const auto it = threads_.find(id);
+  if (it == threads_.end()) return;
+  it->second.join();
+  threads_.erase(it);
+}
+
+std::unique_ptr<BannerArtLoad> ThreadBannerArtLoader::start(
+    std::string path, std::function<void(SharedBannerImage)> done) {
+  auto state = std::make_shared<LoadState>();
+  state->done = std::move(done);
+  const uint64_t id = ++next_id_;
+  // The thread owns copies of the path and of the two functions; it never touches `state`
+  // beyond carrying it back to the UI thread.
+  threads_.emplace(id, std::thread([this, id, path = std::move(path), state, mailbox = mailbox_,
+                                    lower = lower_priority_, decode = decode_]() mutable {
+                     if (lower) lower();
+                     SharedBannerImage image;
+                     try {
+                       image = decode(path);
+                     } catch (...) {
+                       image = nullptr;  // an unexpected failure is a failed decode
+                     }
+                     std::lock_guard lock(mailbox->mutex);
+                     if (!mailbox->receiver) return;
+                     // Runs on the UI thread; `this` is alive there since the receiver is.
+                     QMetaObject::invokeMethod(
+                         mailbox->receiver,
+                         [this, id, state = std::move(state), image = std::move(image)]() mutable {
+                           join(id);
+                           if (state->cancelled) return;
+                           auto done = std::move(state->done);
+                           done(std::move(image));
+                         },
+                         Qt::QueuedConnection);
+                   }));
+  return std::make_unique<ThreadLoad>(std::move(state));
+}
+
+}  // namespace th

@@ -1,0 +1,39 @@
+#pragma once
+// Painting of a champion card from its face spec, on any QPainter. The effects the software
+// renderer does not have (grayscale art, blurred drop shadows) are made here on images and cached:
+// the art variants with their image, the shadows per size.
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QSizeF>
+
+#include "app/card/face.h"
+
+namespace th {
+
+// The face in the box (0, 0, size): frame, art, veils, badges, name block, stat panel, masks.
+void paint_card_face(QPainter& painter, const CardFaceSpec& spec, QSizeF size);
+// The drop shadows of a raised card (they reach outside the box), then its face.
+void paint_card_with_glow(QPainter& painter, const CardFaceSpec& spec, QSizeF size);
+
+// The blurred picture of one shadow of a box of `size` with 10 px corners, in the shadow's colour
+// at full alpha (the painter applies the alpha); its origin lies at `origin` relative to the box.
+// Cached per size, shadow and pixel ratio.
+struct ShadowPicture {
+  QImage image;
+  QPointF origin;
+};
+ShadowPicture card_shadow_picture(QSizeF size, const CardShadow& shadow, qreal device_pixel_ratio);
+
+// A grayscale copy (Rec. 709 luma in every channel).
+QImage grayscale_copy(const QImage& image);
+
+// The crown of the Validated badge, made once from its SVG text.
+const QImage& crown_icon();
+// The SVG text of the crown, with its colour filled in.
+QByteArray crown_svg();
+
+// The fonts of the face.
+QFont card_font(qreal pixel_size, bool semibold);
+
+}  // namespace th

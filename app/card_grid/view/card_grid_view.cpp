@@ -1,0 +1,388 @@
+#include "app/card_grid/view/card_grid_view.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QQuickWindow>
+#include <algorithm>
+
+#include "app/card/paint/card_paint.h"
+#include "app/theme/palette.h"
+
+namespace th {
+
+namespace {
+
+GridRect to_grid_rect(const QRectF& r) {
+  return GridRect{static_cast<float>(r.x()), static_cast<float>(r.y()),
+                  static_cast<float>(r.width()), static_cast<float>(r.height())};
+}
+
+QRectF scene_rect(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+bool same_frame(const CardGridFrame& a, const CardGridFrame& b) {
+  return a.empty == b.empty && a.rows == b.rows && a.first == b.first && a.last == b.last &&
+         a.layout == b.layout && a.top_padding == b.top_padding;
+}
+
+}  // namespace
+
+CardGridView::CardGridView(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents, false);
+}
+
+CardGridView::~CardGridView() {
+  if (grid_) grid_->set_render_request({});
+  if (window()) window()->removeEventFilter(this);
+}
+
+void CardGridView::set_grid(CardGrid* grid) {
+  if (grid_) grid_->set_render_request({});
+  grid_ = grid;
+  if (grid_) grid_->set_render_request([this] { render(); });
+  emit layoutChanged();
+  render();
+}
+
+void CardGridView::set_dark(bool dark) {
+  if (dark_ == dark) return;
+  dark_ = dark;
+  theme_ = CardFaceTheme::of(dark ? ThemeMode::dark : ThemeMode::light);
+  emit darkChanged();
+  render();
+}
+
+QString CardGridView::empty_text() const {
+  return QString::fromUtf8(kNoChampionFound.data(), static_cast<int>(kNoChampionFound.size()));
+}
+
+QColor CardGridView::muted_foreground() const {
+  const Rgba c = palette_color(dark_ ? ThemeMode::dark : ThemeMode::light, "muted.foreground")
+                     .value_or(Rgba{});
+  return QColor(c.r, c.g, c.b, c.a);
+}
+
+void CardGridView::bind_outer_scroller(QQuickItem* scroller, std::shared_ptr<OuterScroll> state) {
+  outer_scroller_ = scroller;
+  outer_state_ = std::move(state);
+  if (scroller) {
+    connect(scroller, SIGNAL(contentYChanged()), this, SLOT(render()));
+    connect(scroller, &QQuickItem::heightChanged, this, &CardGridView::render);
+    // The origin is measured again whenever the grid's box moves in the page's layout.
+    connect(this, &QQuickItem::yChanged, this, &CardGridView::render);
+    if (parentItem()) connect(parentItem(), &QQuickItem::yChanged, this, &CardGridView::render);
+  }
+  render();
+}
+
+void CardGridView::attachList(QQuickItem* list) {
+  list_ = list;
+  if (!list) return;
+  list->installEventFilter(this);
+  connect(list, SIGNAL(contentYChanged()), this, SLOT(render()));
+  connect(list, &QQuickItem::heightChanged, this, &CardGridView::render);
+  connect(list, &QQuickItem::widthChanged, this, &CardGridView::render);
+}
+
+void CardGridView::render() {
+  if (grid_) polish();
+}
+
+float CardGridView::window_width() const {
+  return static_cast<float>(window() ? window()->width() : width());
+}
+
+std::vector<CardItem*> CardGridView::card_items() const {
+  std::vector<CardItem*> items;
+  for (CardRowItem* row : rows_) {
+    for (CardItem* card : row->cards()) {
+      if (card->isVisible()) items.push_back(card);
+    }
+  }
+  return items;
+}
+
+void CardGridView::add_row(CardRowItem* row) {
+  if (std::find(rows_.begin(), rows_.end(), row) == rows_.end()) rows_.push_back(row);
+  render();
+}
+
+void CardGridView::remove_row(CardRowItem* row) {
+  std::erase(rows_, row);
+}
+
+void CardGridView::sync_list_scroll() {
+  if (!grid_ || !list_) return;
+  ListScroll& scroll = grid_->list_scroll();
+  const qreal content_y = list_->property("contentY").toReal();
+  const qreal origin_y = list_->property("originY").toReal();
+  const qreal content_height = list_->property("contentHeight").toReal();
+  scroll.offset_y = static_cast<float>(-(content_y - origin_y));
+  scroll.max_offset = static_cast<float>(std::max<qreal>(0, content_height - list_->height()));
+  scroll.viewport_height = static_cast<float>(list_->height());
+}
+
+void CardGridView::apply_list_offset() {
+  if (!grid_ || !list_) return;
+  const qreal origin_y = list_->property("originY").toReal();
+  list_->setProperty("contentY", origin_y - grid_->list_scroll().offset_y);
+}
+
+void CardGridView::sync_outer_scroll() {
+  if (!outer_state_ || !outer_scroller_) return;
+  outer_state_->offset_y = static_cast<float>(-outer_scroller_->property("contentY").toReal());
+  outer_state_->bounds = to_grid_rect(scene_rect(outer_scroller_));
+}
+
+QRectF CardGridView::visible_region() const {
+  QRectF region = list_ && own_list() ? scene_rect(list_) : scene_rect(this);
+  if (!own_list() && outer_scroller_) region &= scene_rect(outer_scroller_);
+  if (window()) region &= QRectF(0, 0, window()->width(), window()->height());
+  return region;
+}
+
+void CardGridView::updatePolish() {
+  render_now();
+}
+
+void CardGridView::render_now() {
+  if (!grid_) return;
+  ++renders_;
+  sync_list_scroll();
+  sync_outer_scroll();
+  const float height = static_cast<float>(window() ? window()->height() : this->height());
+  const CardGridFrame frame = grid_->render_card_grid(window_width(), height);
+  const bool changed = !same_frame(frame, frame_);
+  frame_ = frame;
+  if (grid_->mode() != CardGridMode::OwnList) {
+    setImplicitHeight(grid_->card_grid_height(window_width()).second);
+  }
+  if (changed) emit layoutChanged();
+  if (list_ && own_list()) QMetaObject::invokeMethod(list_, "forceLayout");
+  lay_out_rows();
+  if (grid_->mode() == CardGridMode::OuterScroller &&
+      grid_->track_card_grid_origin(static_cast<float>(mapToScene(QPointF(0, 0)).y()))) {
+    QMetaObject::invokeMethod(this, &CardGridView::render, Qt::QueuedConnection);
+  }
+  if (focus_target_) {
+    for (CardItem* card : card_items()) {
+      if (card->champion_id() == *focus_target_) {
+        focus_target_.reset();
+        card->forceActiveFocus(Qt::TabFocusReason);
+        break;
+      }
+    }
+  }
+  emit rendered();
+}
+
+void CardGridView::lay_out_rows() {
+  const QRectF clip = visible_region();
+  CardImages* images = grid_->images();
+  for (CardRowItem* row : rows_) {
+    // Rows the list has just let go of wait for their deletion: they are no longer drawn.
+    if (frame_.empty || row->row() < 0 || static_cast<std::size_t>(row->row()) < frame_.first ||
+        static_cast<std::size_t>(row->row()) >= frame_.last) {
+      for (CardItem* card : row->cards()) card->setVisible(false);
+      continue;
+    }
+    row->sync(grid_->card_grid_row(static_cast<std::size_t>(row->row()), frame_.layout),
+              frame_.layout, images);
+    for (CardItem* card : row->cards()) {
+      if (!card->isVisible()) continue;
+      const QRectF bounds = scene_rect(card);
+      grid_->measure_grid_card(card->champion_id(), card->card_index(), to_grid_rect(bounds),
+                               to_grid_rect(clip));
+    }
+  }
+}
+
+void CardGridView::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemSceneChange) {
+    if (data.window) {
+      data.window->installEventFilter(this);
+      connect(data.window, &QWindow::widthChanged, this, &CardGridView::render);
+    }
+  }
+  QQuickItem::itemChange(change, data);
+}
+
+bool CardGridView::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      keyboard_input_ = true;
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+      keyboard_input_ = false;
+      break;
+    case QEvent::Wheel:
+      if (watched == list_) {
+        // After the list has taken the wheel.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              if (!grid_) return;
+              sync_list_scroll();
+              grid_->on_card_grid_scrolled();
+            },
+            Qt::QueuedConnection);
+      }
+      break;
+    default:
+      break;
+  }
+  return QQuickItem::eventFilter(watched, event);
+}
+
+void CardGridView::wheelEvent(QWheelEvent* event) {
+  // Whole rows and outer scroller: the page scrolls; the grid only reports it.
+  if (grid_ && !own_list()) grid_->on_card_grid_scrolled();
+  event->ignore();
+}
+
+void CardGridView::card_hovered(std::int32_t champion, bool hovered) {
+  if (grid_) grid_->on_card_hover(champion, hovered);
+}
+
+void CardGridView::card_focused(std::int32_t champion, bool in, Qt::FocusReason reason) {
+  if (!grid_) return;
+  if (in) {
+    const bool by_keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                             (keyboard_input_ && reason != Qt::MouseFocusReason);
+    grid_->lift_focused_card(champion, by_keyboard, window_width());
+  } else {
+    grid_->drop_blurred_card(champion);
+  }
+}
+
+bool CardGridView::move_focus(CardItem* from, int step) {
+  if (!grid_) return false;
+  sync_list_scroll();
+  const CardFocusMove move = grid_->move_card_focus(step, from->champion_id(), window_width());
+  if (!move.consumed) return false;
+  if (move.scrolled) apply_list_offset();
+  focus_target_ = move.target;
+  // The target's row may only now come into view: lay it out at once and move the focus.
+  render_now();
+  return true;
+}
+
+CardRowItem::CardRowItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+CardRowItem::~CardRowItem() {
+  if (view_) view_->remove_row(this);
+}
+
+void CardRowItem::set_view(CardGridView* view) {
+  if (view_ == view) return;
+  if (view_) view_->remove_row(this);
+  view_ = view;
+  if (view_ && isComponentComplete()) view_->add_row(this);
+  emit viewChanged();
+}
+
+void CardRowItem::set_row(int row) {
+  if (row_ == row) return;
+  row_ = row;
+  if (view_) view_->render();
+  emit rowChanged();
+}
+
+void CardRowItem::componentComplete() {
+  QQuickItem::componentComplete();
+  if (view_) view_->add_row(this);
+}
+
+void CardRowItem::sync(const CardGridRow& row, const CardGridLayout& layout, CardImages* images) {
+  const std::size_t columns = row.cells.size();
+  while (cards_.size() < columns) cards_.push_back(new CardItem(view_, this));
+  for (std::size_t c = columns; c < cards_.size(); ++c) cards_[c]->setVisible(false);
+  // The cards share the row's width (flex 1 1 0) and keep the card's aspect ratio.
+  const qreal gap = layout.gap;
+  const qreal inner = width() - row.right_padding;
+  const qreal card_width = std::max<qreal>(
+      0, (inner - static_cast<qreal>(columns - 1) * gap) / static_cast<qreal>(columns));
+  const qreal card_height = card_width / kCardAspect;
+  const CardList& list = view_->grid()->cards();
+  for (std::size_t c = 0; c < columns; ++c) {
+    const CardGridCell& cell = row.cells[c];
+    CardItem* item = cards_[c];
+    item->setVisible(!cell.filler);
+    if (cell.filler) continue;
+    item->setPosition(QPointF(static_cast<qreal>(c) * (card_width + gap), cell.top_offset));
+    item->setSize(QSizeF(card_width, card_height));
+    std::shared_ptr<const CardModel> model(list, &(*list)[cell.card_index]);
+    // Every visible card asks for its art in every frame, so the cache keeps it.
+    CardImageHandle art;
+    if (images && model->image) art = images->load_card_image(*model->image).image;
+    item->set_card(std::move(model), cell.card_index, std::move(art));
+  }
+}
+
+CardItem::CardItem(CardGridView* view, QQuickItem* parent)
+    : QQuickPaintedItem(parent), view_(view) {
+  setAcceptHoverEvents(true);
+  setActiveFocusOnTab(true);
+  setAntialiasing(true);
+}
+
+void CardItem::set_card(std::shared_ptr<const CardModel> card, std::size_t index,
+                        CardImageHandle art) {
+  const bool dark = view_ && view_->dark();
+  const bool same_card = card_ == card || (card_ && card && *card_ == *card);
+  if (same_card && art == art_ && dark == dark_ && index == index_) return;
+  if (!same_card)
+    setObjectName(card ? QStringLiteral("card-%1").arg(card->champion_id) : QString());
+  card_ = std::move(card);
+  art_ = std::move(art);
+  index_ = index;
+  dark_ = dark;
+  update();
+}
+
+void CardItem::paint(QPainter* painter) {
+  if (!card_ || !view_) return;
+  ++paints_;
+  const CardFaceSpec spec = card_face_spec(card_, art_, CardFaceParams{}, view_->theme());
+  paint_card_face(*painter, spec, size());
+}
+
+void CardItem::hoverEnterEvent(QHoverEvent* event) {
+  if (view_) view_->card_hovered(champion_id(), true);
+  event->accept();
+}
+
+void CardItem::hoverLeaveEvent(QHoverEvent* event) {
+  if (view_) view_->card_hovered(champion_id(), false);
+  event->accept();
+}
+
+void CardItem::focusInEvent(QFocusEvent* event) {
+  QQuickPaintedItem::focusInEvent(event);
+  if (view_) view_->card_focused(champion_id(), true, event->reason());
+}
+
+void CardItem::focusOutEvent(QFocusEvent* event) {
+  QQuickPaintedItem::focusOutEvent(event);
+  if (view_) view_->card_focused(champion_id(), false, event->reason());
+}
+
+void CardItem::keyPressEvent(QKeyEvent* event) {
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  int step = 0;
+  if (plain && event->key() == Qt::Key_Backtab) {
+    step = -1;
+  } else if (plain && event->key() == Qt::Key_Tab) {
+    step = (event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+  }
+  if (step != 0 && view_ && view_->move_focus(this, step)) {
+    event->accept();
+    return;
+  }
+  // Passed on: the ordinary focus chain takes the key.
+  event->ignore();
+}
+
+}  // namespace th

@@ -1,0 +1,169 @@
+#pragma once
+// The Qt side of a card grid: the view item that runs the grid's renders and lays out the rows it
+// builds (in its own virtual list, as whole rows, or as the rows visible through the page's
+// scroller), the row items, and the painted card items that forward hover, focus and keys.
+#include <QtQml/qqmlregistration.h>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickPaintedItem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/card/face.h"
+#include "app/card_grid/card_grid.h"
+
+namespace th {
+
+class CardRowItem;
+class CardItem;
+
+class CardGridView : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool dark READ dark WRITE set_dark NOTIFY darkChanged)
+  Q_PROPERTY(bool empty READ empty NOTIFY layoutChanged)
+  Q_PROPERTY(bool ownList READ own_list NOTIFY layoutChanged)
+  Q_PROPERTY(int rowCount READ row_count NOTIFY layoutChanged)
+  Q_PROPERTY(int firstRow READ first_row NOTIFY layoutChanged)
+  Q_PROPERTY(int lastRow READ last_row NOTIFY layoutChanged)
+  Q_PROPERTY(qreal rowPitch READ row_pitch NOTIFY layoutChanged)
+  Q_PROPERTY(qreal topPadding READ top_padding NOTIFY layoutChanged)
+  Q_PROPERTY(QString emptyText READ empty_text CONSTANT)
+  Q_PROPERTY(QColor mutedForeground READ muted_foreground NOTIFY darkChanged)
+
+ public:
+  explicit CardGridView(QQuickItem* parent = nullptr);
+  ~CardGridView() override;
+
+  // The grid state this item draws (owned by the page); the item asks it for renders.
+  void set_grid(CardGrid* grid);
+  CardGrid* grid() const { return grid_; }
+
+  bool dark() const { return dark_; }
+  void set_dark(bool dark);
+  bool empty() const { return frame_.empty; }
+  bool own_list() const { return grid_ && grid_->mode() == CardGridMode::OwnList; }
+  int row_count() const { return static_cast<int>(frame_.rows); }
+  int first_row() const { return static_cast<int>(frame_.first); }
+  int last_row() const { return static_cast<int>(frame_.last); }
+  qreal row_pitch() const { return frame_.layout.pitch; }
+  qreal top_padding() const { return frame_.top_padding; }
+  QString empty_text() const;
+  QColor muted_foreground() const;
+  // Outer-scroller mode: the page's scroller (a Flickable) and the state shared with the grid,
+  // which this item keeps current.
+  void bind_outer_scroller(QQuickItem* scroller, std::shared_ptr<OuterScroll> state);
+  const CardFaceTheme& theme() const { return theme_; }
+  const CardGridFrame& frame() const { return frame_; }
+
+  // The virtual list of the own-list mode (given by the QML file).
+  Q_INVOKABLE void attachList(QQuickItem* list);
+  // Asks for a render at the next frame.
+  Q_INVOKABLE void render();
+  // The card items that exist now (the visible rows only).
+  std::vector<CardItem*> card_items() const;
+  // Renders performed so far.
+  int render_count() const { return renders_; }
+
+  // Used by the rows and cards.
+  void add_row(CardRowItem* row);
+  void remove_row(CardRowItem* row);
+  void card_hovered(std::int32_t champion, bool hovered);
+  void card_focused(std::int32_t champion, bool in, Qt::FocusReason reason);
+  bool move_focus(CardItem* from, int step);
+  float window_width() const;
+
+ signals:
+  void darkChanged();
+  void layoutChanged();
+  // After each render, once the rows are laid out and measured.
+  void rendered();
+
+ protected:
+  void updatePolish() override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void render_now();
+  void sync_list_scroll();
+  void sync_outer_scroll();
+  void apply_list_offset();
+  void lay_out_rows();
+  QRectF visible_region() const;
+
+  CardGrid* grid_ = nullptr;
+  bool dark_ = false;
+  CardFaceTheme theme_ = CardFaceTheme::of(ThemeMode::light);
+  CardGridFrame frame_;
+  QPointer<QQuickItem> list_;
+  QPointer<QQuickItem> outer_scroller_;
+  std::shared_ptr<OuterScroll> outer_state_;
+  std::vector<CardRowItem*> rows_;
+  std::optional<std::int32_t> focus_target_;
+  bool keyboard_input_ = false;  // the window's last input came from the keyboard
+  bool applying_offset_ = false;
+  int renders_ = 0;
+};
+
+class CardRowItem : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(CardGridView* view READ view WRITE set_view NOTIFY viewChanged)
+  Q_PROPERTY(int row READ row WRITE set_row NOTIFY rowChanged)
+
+ public:
+  explicit CardRowItem(QQuickItem* parent = nullptr);
+  ~CardRowItem() override;
+  CardGridView* view() const { return view_; }
+  void set_view(CardGridView* view);
+  int row() const { return row_; }
+  void set_row(int row);
+  // Places the row's cards as the grid built it.
+  void sync(const CardGridRow& row, const CardGridLayout& layout, CardImages* images);
+  const std::vector<CardItem*>& cards() const { return cards_; }
+
+ signals:
+  void viewChanged();
+  void rowChanged();
+
+ protected:
+  void componentComplete() override;
+
+ private:
+  QPointer<CardGridView> view_;
+  int row_ = 0;
+  std::vector<CardItem*> cards_;
+};
+
+class CardItem : public QQuickPaintedItem {
+  Q_OBJECT
+
+ public:
+  CardItem(CardGridView* view, QQuickItem* parent);
+  void set_card(std::shared_ptr<const CardModel> card, std::size_t index, CardImageHandle art);
+  std::int32_t champion_id() const { return card_ ? card_->champion_id : 0; }
+  std::size_t card_index() const { return index_; }
+  const std::shared_ptr<const CardModel>& card() const { return card_; }
+  void paint(QPainter* painter) override;
+  int paint_count() const { return paints_; }
+
+ protected:
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QPointer<CardGridView> view_;
+  std::shared_ptr<const CardModel> card_;
+  CardImageHandle art_;
+  std::size_t index_ = 0;
+  bool dark_ = false;
+  int paints_ = 0;
+};
+
+}  // namespace th

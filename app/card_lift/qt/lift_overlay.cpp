@@ -1,0 +1,105 @@
+#include "app/card_lift/qt/lift_overlay.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+#include <cmath>
+
+#include "app/card_lift/qt/lift_painter.h"
+
+namespace th {
+
+CardLiftOverlay::CardLiftOverlay(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  now_ = [] { return system_clock().monotonic(); };
+}
+
+void CardLiftOverlay::set_grid(CardGridView* grid) {
+  if (grid_ == grid) return;
+  if (grid_) disconnect(grid_, nullptr, this, nullptr);
+  grid_ = grid;
+  // A render of the grid measures its cards again: the lifted ones are drawn where they now are.
+  if (grid_) connect(grid_, &CardGridView::rendered, this, &CardLiftOverlay::refresh);
+  emit gridChanged();
+  refresh();
+}
+
+void CardLiftOverlay::set_card_lift(CardLift* lift, GridKey key) {
+  lift_ = lift;
+  key_ = key;
+  refresh();
+}
+
+void CardLiftOverlay::set_extra(
+    std::variant<std::monostate, CelebrationEntry, std::vector<MarkSample>> extra) {
+  extra_ = std::move(extra);
+  refresh();
+}
+
+void CardLiftOverlay::refresh() {
+  polish();
+}
+
+void CardLiftOverlay::updatePolish() {
+  const bool had_items = !items_.empty();
+  items_.clear();
+  if (lift_ && grid_ && grid_->grid()) {
+    const MonoTime now = now_();
+    lift_->prune_settled_lift_tracks(now);
+    lift_->prune_settled_hover_tracks(now);
+    LiftOverlayState state;
+    state.samples = lift_->sample_lift_values(key_, now);
+    state.hover = lift_->hover_value(key_, now);
+    if (!state.samples.empty() || state.hover != 0) {
+      CardGrid* grid = grid_->grid();
+      state.extra = extra_;
+      state.bounds = grid->bounds();
+      state.cards = grid->cards();
+      state.images = grid->images();
+      state.motion = motion_;
+      items_ = paint_card_lift(state, grid_->theme().background);
+    }
+    // While a track moves, the next frame samples again; when nothing moves no frame is asked.
+    if (lift_->card_lift_running(now)) {
+      QMetaObject::invokeMethod(this, &CardLiftOverlay::refresh, Qt::QueuedConnection);
+    }
+  }
+  place_over_items();
+  if (had_items || !items_.empty()) update();
+}
+
+void CardLiftOverlay::place_over_items() {
+  // The item covers only what its list draws (a raised card's shadows and glow reach 64 px out at
+  // most), so a frame repaints and blends that much and no more.
+  QRectF area;
+  for (const LiftDrawItem& item : items_) {
+    if (const auto* quad = std::get_if<LiftQuad>(&item)) {
+      area |= QRectF(quad->bounds.x, quad->bounds.y, quad->bounds.width, quad->bounds.height);
+    } else {
+      const GridRect& b = std::get<LiftCard>(item).bounds;
+      area |= QRectF(b.x, b.y, b.width, b.height).adjusted(-64, -64, 64, 64);
+    }
+  }
+  if (window()) area &= QRectF(0, 0, window()->width(), window()->height());
+  if (area.isEmpty()) {
+    setSize(QSizeF(0, 0));
+    return;
+  }
+  const QRectF aligned(std::floor(area.left()), std::floor(area.top()),
+                       std::ceil(area.right()) - std::floor(area.left()),
+                       std::ceil(area.bottom()) - std::floor(area.top()));
+  const QPointF origin =
+      parentItem() ? parentItem()->mapFromScene(aligned.topLeft()) : aligned.topLeft();
+  setPosition(origin);
+  setSize(aligned.size());
+}
+
+void CardLiftOverlay::paint(QPainter* painter) {
+  ++paints_;
+  if (items_.empty() || !grid_) return;
+  // The draw list is in window coordinates.
+  const QPointF origin = mapToScene(QPointF(0, 0));
+  painter->translate(-origin);
+  paint_lift_draw_list(*painter, items_, grid_->theme());
+}
+
+}  // namespace th

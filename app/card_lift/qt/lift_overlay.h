@@ -1,0 +1,57 @@
+#pragma once
+// The overlay that draws the lifted cards of one grid above it: at each frame it samples the
+// page's card lift at the frame instant and paints the draw list; while a track moves it asks for
+// the next frame, and when nothing moves it draws nothing more.
+#include <QtQml/qqmlregistration.h>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <functional>
+#include <variant>
+
+#include "app/card_grid/view/card_grid_view.h"
+#include "app/card_lift/card_lift.h"
+
+namespace th {
+
+class CardLiftOverlay : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(CardGridView* grid READ grid WRITE set_grid NOTIFY gridChanged)
+
+ public:
+  explicit CardLiftOverlay(QQuickItem* parent = nullptr);
+
+  CardGridView* grid() const { return grid_; }
+  void set_grid(CardGridView* grid);
+  // The page's lift state, this grid's key, the frame clock and the motion flag.
+  void set_card_lift(CardLift* lift, GridKey key);
+  void set_clock(std::function<MonoTime()> now) { now_ = std::move(now); }
+  void set_motion(bool motion) { motion_ = motion; }
+  // The extra entry the page adds (a celebration or the hand's ally marks).
+  void set_extra(std::variant<std::monostate, CelebrationEntry, std::vector<MarkSample>> extra);
+  // Samples again at the next frame.
+  Q_INVOKABLE void refresh();
+
+  const std::vector<LiftDrawItem>& draw_list() const { return items_; }
+  int paint_count() const { return paints_; }
+  void paint(QPainter* painter) override;
+
+ signals:
+  void gridChanged();
+
+ protected:
+  void updatePolish() override;
+
+ private:
+  void place_over_items();
+  QPointer<CardGridView> grid_;
+  CardLift* lift_ = nullptr;
+  GridKey key_ = 0;
+  std::function<MonoTime()> now_;
+  bool motion_ = true;
+  std::variant<std::monostate, CelebrationEntry, std::vector<MarkSample>> extra_;
+  std::vector<LiftDrawItem> items_;
+  int paints_ = 0;
+};
+
+}  // namespace th

@@ -1,0 +1,24 @@
+// Feeds arbitrary bytes to the banner art's decoding, which reads splash files made from
+// downloaded images: the result must be whole premultiplied pixels of the size it announces.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/banner_art/state/banner_art.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const th::SharedBannerImage image = th::banner_image_of(bytes);
+  if (!image) return 0;
+  if (image->width == 0 || image->height == 0) __builtin_trap();
+  if (image->pixels.size() != static_cast<size_t>(image->width) * image->height * 4) {
+    __builtin_trap();
+  }
+  for (size_t i = 0; i < image->pixels.size(); i += 4) {
+    const uint8_t a = image->pixels[i + 3];
+    if (image->pixels[i] > a || image->pixels[i + 1] > a || image->pixels[i + 2] > a) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}
