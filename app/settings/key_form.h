@@ -109,6 +109,8 @@ class KeyForm {
   const std::string& key_input() const { return key_input_; }
   // A save of the key runs; the save button waits for it.
   bool saving_key() const { return saving_key_; }
+  // A save of the settings runs or waits for its turn.
+  bool saves_pending() const { return save_running_ || !queued_.empty(); }
   const Config& config() const { return config_; }
   const std::filesystem::path& config_path() const { return config_path_; }
   const std::shared_ptr<RiotClient>& riot_client() const { return riot_client_; }

@@ -59,7 +59,7 @@ bool AccountsSection::is_client_account(const AccountRow& account) const {
 }
 
 void AccountsSection::request_account_deletion(const AccountRow& account) {
-  if (!store_ || deleting_ || is_client_account(account)) return;
+  if (!store_ || !jobs_.post || deleting_ || is_client_account(account)) return;
   pending_deletion_.reset();
   message_.reset();
   pending_preview_ = account.puuid;

@@ -48,7 +48,8 @@ std::string deletion_question(const PendingDeletion& pending);
 struct AccountJobs {
   // Starts a detached thread; false when none could be made.
   ThreadStarter start_thread = system_thread_starter();
-  // Runs a function on the UI thread later; may be called from any thread.
+  // Runs a function on the UI thread later; may be called from any thread. Without it no
+  // deletion starts.
   std::function<void(std::function<void()>)> post;
 };
 

@@ -201,6 +201,10 @@ class SettingsSections : public ::testing::Test {
     return QTest::qWaitFor([&] { return !form_->checking(); }, 60000);
   }
   QStringList update_lines() { return model_->update_lines(); }
+  // Every save asked for so far has answered.
+  bool wait_saves() {
+    return QTest::qWaitFor([&] { return !form_->saves_pending(); }, 60000);
+  }
   void screens(const std::string& name) {
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
       ThemeObject::instance().set_mode(mode);
@@ -266,8 +270,10 @@ TEST_F(SettingsSections, EachPreferenceIsSavedAndReadBack) {
     const int before = counting_.count;
     c.expect(expected);
     click(c.control);
+    EXPECT_EQ(form_->preferences(), expected);  // shown at once
+    ASSERT_TRUE(wait_saves());
     EXPECT_EQ(counting_.count, before + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored() == expected; }, 60000));
+    EXPECT_EQ(stored(), expected);
     EXPECT_EQ(form_->preferences(), expected);
   }
   EXPECT_TRUE(item("theme-1")->property("selected").toBool());
@@ -275,7 +281,8 @@ TEST_F(SettingsSections, EachPreferenceIsSavedAndReadBack) {
 
   // "Sombre" while dark saves nothing; the theme applied at once.
   click("theme-2");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return stored().theme == ThemePreference::Dark; }, 60000));
+  ASSERT_TRUE(wait_saves());
+  EXPECT_EQ(stored().theme, ThemePreference::Dark);
   EXPECT_EQ(ThemeObject::instance().mode(), ThemeMode::dark);
   const int saves = counting_.count;
   click("theme-2");
@@ -289,9 +296,9 @@ TEST_F(SettingsSections, BetaIsStoredExplicitlyWhenAbsent) {
   ASSERT_NE(open(), nullptr);
   ASSERT_TRUE(wait_checked());
   click("update-channel-1");
+  ASSERT_TRUE(wait_saves());
   EXPECT_EQ(counting_.count, 1);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return stored().update_channel == std::optional(UpdateChannel::Beta); }, 60000));
+  EXPECT_EQ(stored().update_channel, std::optional(UpdateChannel::Beta));
   std::ifstream in(root_ / "data" / "config.toml");
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("update_channel = \"beta\""), std::string::npos) << text;
@@ -312,16 +319,20 @@ TEST_F(SettingsSections, AFailedSaveShowsTheLineAndTheScreenStaysUsable) {
   EXPECT_TRUE(form_->preferences().close_to_tray);
   screens("settings_sections_save_failed");
   // Still usable: the update check answers.
+  gate_.close();
   click("check-update");
   EXPECT_TRUE(form_->checking());
+  gate_.open();
   ASSERT_TRUE(wait_checked());
   EXPECT_EQ(update_lines(), QStringList{"Vous avez la dernière version (1.1.0-beta.3)"});
 }
 
 TEST_F(SettingsSections, UpToDateReadyAndRestart) {
+  gate_.close();  // the first check waits until the screen was looked at
   ASSERT_NE(open(), nullptr);
   EXPECT_EQ(text_of("update-line-0"), "Recherche en cours…");
   EXPECT_FALSE(item("check-update")->isEnabled());
+  gate_.open();
   ASSERT_TRUE(wait_checked());
   EXPECT_EQ(update_lines(), QStringList{"Vous avez la dernière version (1.1.0-beta.3)"});
   EXPECT_FALSE(item("restart")->isVisible());
@@ -404,8 +415,12 @@ TEST_F(SettingsSections, AccountsPreviewDeleteAndTheClientAccount) {
   model_->deleteAccount(1);
   EXPECT_FALSE(form_->accounts().busy());
 
-  click("delete-account-3");
-  EXPECT_FALSE(item("delete-account-0")->isEnabled());  // busy while the preview runs
+  {
+    // The preview waits for the database while the test holds it.
+    auto db = store->connection.lock();
+    click("delete-account-3");
+    EXPECT_FALSE(item("delete-account-0")->isEnabled());  // busy while the preview runs
+  }
   ASSERT_TRUE(QTest::qWaitFor([&] { return item("delete-confirmation")->isVisible(); }, 60000));
   EXPECT_EQ(text_of("deletion-question"), "Supprimer Pal#EUW et ses 3 Parties enregistrées ?");
   EXPECT_FALSE(item("deletion-warning")->isVisible());
