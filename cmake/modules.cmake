@@ -78,14 +78,16 @@ function(th_qt_module name)
   target_link_libraries(th_${name} PUBLIC th_options Qt6::Core Qt6::Gui ${M_DEPS})
 endfunction()
 
-# th_qml_module(<name> URI <Tallyhorn.X> [QML_FILES files...] [RESOURCES files...] [DEPS targets...]):
+# th_qml_module(<name> URI <Tallyhorn.X> [QML_FILES files...] [RESOURCES files...] [DEPS targets...]
+#               [QML_DEPENDENCIES <Tallyhorn.Y>...]):
 # a static QML module th_<name> from the folder's .cpp files (QML_ELEMENT types) and QML files,
 # compiled by qmlcachegen. Whoever loads it links th_<name>plugin and names the plugin once with
 # Q_IMPORT_QML_PLUGIN(<URI with _ for .>Plugin), e.g. Tallyhorn_RingPlugin. The engine needs
-# addImportPath("qrc:/"). Qt 6.4 does not give a module's QML files its own C++ types through the
+# addImportPath("qrc:/"). QML_DEPENDENCIES names the modules whose C++ types this module's own
+# types expose (a property of a type of Tallyhorn.Y), so that qmllint knows them. Qt 6.4 does not give a module's QML files its own C++ types through the
 # implicit folder import: each QML file imports its own module by URI.
 function(th_qml_module name)
-  cmake_parse_arguments(M "" "URI" "QML_FILES;RESOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "URI" "QML_FILES;RESOURCES;DEPS;QML_DEPENDENCIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   string(REPLACE "." "/" uri_path ${M_URI})
   qt_add_library(th_${name} STATIC ${srcs})
@@ -101,7 +103,8 @@ function(th_qml_module name)
   # Every module builds on Qt Quick: its qmldir says so, so that qmllint and qmlcachegen know the
   # types its own C++ types derive from (QQuickItem, QColor, ...).
   qt_add_qml_module(th_${name} URI ${M_URI} VERSION 1.0
-    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path} DEPENDENCIES QtQuick ${extra})
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path}
+    DEPENDENCIES QtQuick ${M_QML_DEPENDENCIES} ${extra})
 endfunction()
 
 # th_qt_test(<area> [DEPS targets...] [ENV VAR=value...]): a GoogleTest binary of Qt code, run under a

@@ -14,6 +14,7 @@ TH_PACKAGES=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-shapes
   qml6-module-qttest
   xvfb xauth trayer ccache
+  libglib2.0-dev libglib2.0-dev-bin libxcb1-dev
 )
 
 th_install_packages() {

@@ -70,6 +70,8 @@ class TrayMode {
 
   // Back from the tray: the icon goes, the window shows in front.
   void restore();
+  // The icon goes (the window is about to be shown by someone else: a reopen request).
+  void leave_tray() { remove_icon(); }
   // A game moment: the window shows without taking the focus; the icon goes when shown.
   void show_without_activation(bool raise);
   // A start at logon: only the icon when it can be added, else a minimised inactive window.

@@ -1,7 +1,8 @@
 // th_screen_grab OUT.png WIDTH HEIGHT TIMEOUT_S
 // Waits (up to TIMEOUT_S) for a top-level window titled "Tallyhorn" on the X server of DISPLAY,
 // moves it to the top-left corner at WIDTH × HEIGHT (there is no window manager under Xvfb),
-// lets it draw, and writes the whole screen to OUT.png. Exit code 1 when no such window showed.
+// waits until the screen shows a drawn picture that no longer changes, and writes the whole
+// screen to OUT.png. Exit code 1 when no such window showed.
 #include <xcb/xcb.h>
 
 #include <QElapsedTimer>
@@ -49,6 +50,17 @@ xcb_window_t find_program_window(xcb_connection_t* c, xcb_window_t root) {
   return found;
 }
 
+bool flat(const QImage& image) {
+  if (image.isNull()) return true;
+  const QRgb first = image.pixel(0, 0);
+  for (int y = 0; y < image.height(); y += 7) {
+    for (int x = 0; x < image.width(); x += 7) {
+      if (image.pixel(x, y) != first) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,11 +94,17 @@ int main(int argc, char** argv) {
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     xcb_flush(c);
-    QThread::msleep(1500);  // the program lays out and draws at the new size
   } else {
     std::fprintf(stderr, "no window titled Tallyhorn after %d s\n", timeout_ms / 1000);
   }
-  QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  // The picture once the program has drawn: not one flat colour, and the same twice in a row.
+  QImage screen;
+  QImage previous;
+  do {
+    QThread::msleep(300);
+    previous = screen;
+    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  } while (window && waited.elapsed() < timeout_ms && (flat(screen) || screen != previous));
   xcb_disconnect(c);
   if (!screen.save(QString::fromLocal8Bit(out))) {
     std::fprintf(stderr, "cannot write %s\n", out);

@@ -26,7 +26,7 @@ void IconItem::set_color(const QColor& color) {
 }
 
 QImage IconItem::render(const QString& name, QSize size, const QColor& color) {
-  if (size.isEmpty()) return {};
+  if (size.isEmpty() || name.isEmpty()) return {};
   QSvgRenderer renderer(QStringLiteral(":/Tallyhorn/Theme/icons/") + name + QStringLiteral(".svg"));
   if (!renderer.isValid()) return {};
   QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -1,0 +1,63 @@
+#pragma once
+// The Qt side of the champion table: its rows as a list model for the virtual list of
+// ChampionTable.qml, the header cells with their sort icons, and the clicks forwarded to the
+// plain ChampionTable state.
+
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QVariantList>
+
+#include "app/champion_table/champion_table.h"
+#include "app/page/view_kit/portrait_images.h"
+#include "app/page/view_kit/view_palette.h"
+
+namespace th {
+
+class ChampionTableModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the page around its ChampionTable")
+  Q_PROPERTY(QVariantList columns READ columns NOTIFY rendered)
+  Q_PROPERTY(int revision READ revision NOTIFY rendered)
+  Q_PROPERTY(QString emptyText READ empty_text CONSTANT)
+  Q_PROPERTY(th::ViewPalette* palette READ palette CONSTANT)
+  Q_PROPERTY(th::PortraitImages* images READ images CONSTANT)
+
+ public:
+  enum Role { ChampionIdRole = Qt::UserRole + 1, NameRole, PortraitRole, CellsRole };
+
+  // `table` outlives the model; without `images` the model makes the table its own card image
+  // cache.
+  ChampionTableModel(ChampionTable& table, ViewPalette* palette, PortraitImages* images = nullptr,
+                     QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // The visible columns in order: kind, label, width, numeric, icon and its colour role.
+  QVariantList columns() const;
+  int revision() const { return revision_; }
+  QString empty_text() const;
+  ViewPalette* palette() const { return palette_; }
+  PortraitImages* images() const { return images_; }
+
+  Q_INVOKABLE void clickColumn(int kind);
+  Q_INVOKABLE void clickRow(int row);
+  Q_INVOKABLE QString rowBackgroundRole(int row, bool hovered) const;
+
+ signals:
+  void rendered();
+
+ private:
+  void sync();
+
+  ChampionTable& table_;
+  QPointer<ViewPalette> palette_;
+  QPointer<PortraitImages> images_;
+  int shown_ = 0;
+  int revision_ = 0;
+};
+
+}  // namespace th

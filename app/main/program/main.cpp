@@ -1,0 +1,68 @@
+// The program's entry, in its fixed order: the command-line hooks, the single-instance check,
+// the logon flag, the staged update, then the GUI application with its launch step, and after
+// the event loop the release of the instance mutex.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QQmlEngineExtensionPlugin>
+#include <cstdio>
+#include <memory>
+
+#include "app/main/single_instance.h"
+#include "app/main/window/launch_step.h"
+#include "app/release/hooks.h"
+#include "app/release/staged_update.h"
+#include "platform/credentials/secret_service_store.h"
+#include "platform/known_folders/known_folders.h"
+
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_TitleBarPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_MainPlugin)
+
+int main(int argc, char** argv) {
+  // The folders the core reads, filled from their XDG forms before any thread exists.
+  th::fill_known_folders();
+
+  // 1. The updater's hooks and --verify-release end the process here.
+  if (std::optional<int> code = th::release::handle_installer_hooks(argc, argv)) return *code;
+
+  // 2. One copy per session.
+  th::app::InstanceGuard guard = th::app::acquire_single_instance();
+  if (!guard.run) return 0;
+
+  // 3. Started at logon.
+  const bool logon = th::app::started_at_logon(argc, argv);
+
+  // 4. A staged update goes to the updater before any window opens.
+  auto credentials = std::make_shared<th::SecretServiceStore>();
+  th::release::StartupUpdate update = th::release::startup_update_step(logon, *credentials);
+  if (update.kind == th::release::StartupUpdate::Kind::Exit) {
+    th::app::release_and_close_mutex(guard.starting);
+    th::app::release_and_close_mutex(guard.instance);
+    return 0;
+  }
+
+  // 5 and 6. The GUI application and its launch step.
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("Tallyhorn"));
+  app.setQuitOnLastWindowClosed(true);
+  th::LaunchArgs args;
+  if (update.kind == th::release::StartupUpdate::Kind::Notice) args.update_notice = update.notice;
+  args.starting = &guard.starting;
+  args.started_at_logon = logon;
+  auto launched = th::on_application_launch(app, std::move(args), *credentials, credentials);
+  if (!launched) {
+    std::fprintf(stderr, "Failed to open window: %s\n", launched.error().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  app.exec();
+
+  // 7. The instance mutex goes with the event loop. The background threads are detached and
+  // never joined: the process ends here without running static destructors under them (the
+  // store's transactions and the atomic file writes keep the data whole).
+  th::app::release_and_close_mutex(guard.instance);
+  std::fflush(nullptr);
+  _exit(0);
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import Tallyhorn.Theme
+import Tallyhorn.TitleBar
+import Tallyhorn.Settings
+import Tallyhorn.Main
+
+// The main window: the title bar with the root view's buttons, then the page or the settings
+// view. Started at logon, the body stays empty until the first update after opening.
+Window {
+    id: window
+
+    required property RootViewModel root
+
+    flags: Qt.Window | Qt.FramelessWindowHint
+    title: window.root.title
+    minimumWidth: 380
+    minimumHeight: 216
+    color: Theme.background
+
+    Item {
+        objectName: "tallyhorn"
+        anchors.fill: parent
+
+        TitleBar {
+            id: bar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+
+            TitleBarButton {
+                objectName: "refresh"
+                iconName: window.root.refreshIcon
+                tooltip: window.root.refreshTooltip
+                enabled: window.root.refreshEnabled
+                onClicked: window.root.refresh()
+            }
+            TitleBarButton {
+                objectName: "settings"
+                iconName: window.root.settingsIcon
+                tooltip: window.root.settingsTooltip
+                enabled: window.root.settingsEnabled
+                onClicked: window.root.openSettings()
+            }
+            TitleBarButton {
+                objectName: "update"
+                visible: window.root.updateShown
+                iconName: window.root.updateIcon
+                tooltip: window.root.updateTooltip
+                enabled: window.root.updateEnabled
+                accentIcon: enabled
+                onClicked: window.root.openSettings()
+            }
+        }
+
+        Item {
+            objectName: "body"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: bar.bottom
+            anchors.bottom: parent.bottom
+            visible: !window.root.startedAtLogon
+
+            // The page of the main window stands here.
+            Item {
+                objectName: "page"
+                anchors.fill: parent
+                visible: window.root.mode === 1
+            }
+
+            KeyFormView {
+                objectName: "settings-view"
+                anchors.fill: parent
+                visible: window.root.mode !== 1
+                form: window.root.keyForm
+            }
+        }
+    }
+
+    WindowEdges {
+        anchors.fill: parent
+    }
+}

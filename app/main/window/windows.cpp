@@ -1,0 +1,279 @@
+#include "app/main/window/windows.h"
+
+#include <QMessageBox>
+#include <QQmlComponent>
+#include <QTimer>
+
+#include "core/store/queries.h"
+
+namespace th {
+namespace {
+
+// Creates a root window from its QML file with its root view. The window stays hidden: the
+// opener places and shows it.
+Result<QQuickWindow*, std::string> create_window(QQmlEngine& engine, const char* url,
+                                                 QObject* root) {
+  QQmlComponent component(&engine, QUrl(QString::fromLatin1(url)));
+  if (component.isError()) return err(component.errorString().toStdString());
+  QObject* object = component.createWithInitialProperties(
+      {{QStringLiteral("root"), QVariant::fromValue(root)}, {QStringLiteral("visible"), false}});
+  auto* window = qobject_cast<QQuickWindow*>(object);
+  if (!window) {
+    delete object;
+    return err(component.errorString().toStdString());
+  }
+  return window;
+}
+
+void place(QQuickWindow* window, const WindowOptions& options, const Bounds& bounds) {
+  window->setTitle(QString::fromLatin1(WindowOptions::kTitle));
+  window->setMinimumSize(QSize(WindowOptions::kMinimumWidth, WindowOptions::kMinimumHeight));
+  window->setGeometry(bounds.x, bounds.y, bounds.width, bounds.height);
+  if (options.show_on_open()) {
+    window->show();
+    if (options.focus_on_open()) window->requestActivate();
+  }
+}
+
+// The warning of a tray mode that could not be installed, once the current event is handled.
+void warn_tray_unavailable(QQuickWindow* window) {
+  QPointer<QQuickWindow> target(window);
+  QTimer::singleShot(0, [target] {
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Tallyhorn"),
+        QString::fromUtf8(kTrayUnavailableText.data(), qsizetype(kTrayUnavailableText.size())),
+        QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("tray-warning"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  });
+}
+
+std::shared_ptr<TrayInstall> install_tray(QQuickWindow* window, const WindowServices& services,
+                                          std::function<void()> notice) {
+  std::unique_ptr<TrayIcon> icon;
+  if (services.tray_icon) icon = services.tray_icon();
+  return install_tray_mode(window, std::move(notice), std::move(icon));
+}
+
+}  // namespace
+
+MainWindow::~MainWindow() {
+  // The pump and the receiver go first: background threads then see a closed channel.
+  pump_.reset();
+  receiver_.reset();
+  update_pump_.reset();
+  update_receiver_.reset();
+  tray_.reset();
+  if (window_) delete window_.data();
+}
+
+void MainWindow::set_page_hooks(PageHooks hooks) {
+  page_ = std::move(hooks);
+  model_->redraw();
+}
+
+bool MainWindow::deliver_one() {
+  if (!receiver_) return false;
+  auto next = receiver_->try_recv();
+  if (next.status != WorkerReceiver::TryStatus::Message) return false;
+  if (page_.on_message) page_.on_message(std::move(*next.message));
+  return true;
+}
+
+bool MainWindow::deliver_update_outcome() {
+  if (!update_receiver_) return false;
+  auto next = update_receiver_->try_recv();
+  if (next.status != release::UpdateReceiver::TryStatus::Message) return false;
+  if (on_update_outcome_) on_update_outcome_(std::move(*next.message));
+  return true;
+}
+
+Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& engine,
+                                                                  MainWindowInit init,
+                                                                  WindowServices services,
+                                                                  WindowOptions options,
+                                                                  Bounds bounds) {
+  std::unique_ptr<MainWindow> self(new MainWindow());
+  MainWindow* w = self.get();
+  w->services_ = std::move(services);
+  w->startup_notice_ = init.startup_notice;
+  // A listing that fails counts as no account; its error is dropped.
+  w->needs_setup_ = needs_setup(
+      init.config.riot_api_key,
+      init.store ? list_accounts(*init.store)
+                 : CoreResult<std::vector<AccountRow>>(err(CoreError::storage("no store"))));
+
+  // The settings view and the root view state come first: the window's QML binds to them.
+  w->saver_ = std::make_unique<ThreadedConfigSaver>(w->services_.credentials);
+  w->form_ = std::make_unique<KeyForm>(
+      KeyFormInit{init.config_path, init.config, init.riot_client, w->needs_setup_}, *w->saver_);
+  w->form_model_ = std::make_unique<KeyFormModel>(*w->form_);
+
+  RootViewState::Effects effects;
+  effects.start_workers = [w] {
+    if (w->services_.start_workers && w->sender_) {
+      w->services_.start_workers(w->init_.store, w->init_.configured_riot_id, w->game_data_,
+                                 *w->sender_);
+    }
+  };
+  effects.set_page_syncing = [w] {
+    if (w->page_.set_syncing) w->page_.set_syncing();
+  };
+  effects.request_account_refresh = [w] {
+    if (w->page_.request_account_refresh) w->page_.request_account_refresh();
+  };
+  effects.set_open_recap_at_match_end = [w](bool on) {
+    if (w->page_.set_open_recap_at_match_end) w->page_.set_open_recap_at_match_end(on);
+  };
+  effects.settle_account_selection = [w](const std::string& puuid) {
+    if (w->page_.settle_account_selection) w->page_.settle_account_selection(puuid);
+  };
+  effects.settings_hidden = [w] { w->form_->reset_key_form(); };
+  effects.hold_page_motion = [w] {
+    if (w->page_.hold_motion) w->page_.hold_motion();
+  };
+  effects.release_page_motion = [w] {
+    if (w->page_.release_motion) w->page_.release_motion();
+  };
+  effects.show_without_activation = [w](bool raise) {
+    show_without_activation(w->window_, w->tray_.get(), raise);
+  };
+  effects.redraw = [w] { w->model_->redraw(); };
+  w->state_ = std::make_unique<RootViewState>(w->needs_setup_, options.started_at_logon,
+                                              std::move(effects));
+  RootViewModel::Sources sources;
+  sources.key_saved = [w] { return w->form_->has_saved_key(); };
+  sources.page_activity = [w] {
+    // Without a page, its syncing flag is the one it would start with.
+    if (w->page_.activity) return w->page_.activity();
+    return PageActivity{false, false, w->state_->workers_started()};
+  };
+  sources.refresh = [w] {
+    if (w->page_.request_account_refresh) w->page_.request_account_refresh();
+  };
+  w->model_ = std::make_unique<RootViewModel>(*w->state_, *w->form_model_, std::move(sources));
+
+  // 1. The window.
+  auto created = create_window(engine, "qrc:/Tallyhorn/Main/MainWindow.qml", w->model_.get());
+  if (!created) return err(created.error());
+  w->window_ = *created;
+
+  // 3. The reduced-motion watch.
+  w->motion_ = std::make_unique<MotionWatch>(w->services_.animation_setting
+                                                 ? w->services_.animation_setting()
+                                                 : std::make_unique<AnimationSetting>());
+
+  // 7. The worker channel, received on the UI thread one message per turn of the event loop.
+  auto [sender, receiver] = make_worker_channel();
+  w->sender_.emplace(std::move(sender));
+  w->receiver_.emplace(std::move(receiver));
+  w->pump_ = std::make_unique<WorkerPump>([w] { return w->deliver_one(); });
+  WorkerPump* pump = w->pump_.get();
+  w->receiver_->set_ready_hook([pump] { pump->wake(); });
+
+  // 8. The game-data thread.
+  if (init.game_data_folder && w->services_.start_game_data) {
+    w->game_data_ = w->services_.start_game_data(*init.game_data_folder, *w->sender_);
+  }
+
+  // 10. The settings view: theme, close to tray, the first update check.
+  if (w->services_.desktop) {
+    w->theme_ =
+        std::make_unique<ThemeFollower>(*w->services_.desktop, init.config.preferences.theme);
+  }
+  if (init.config.preferences.close_to_tray) {
+    std::function<void()> notice;
+    if (!init.config.tray_notice_shown) {
+      // The balloon was shown: recorded once the current event is handled.
+      QPointer<MainWindow> guard(w);
+      notice = [guard] {
+        QTimer::singleShot(0, guard, [guard] {
+          if (guard) guard->form_->note_tray_notice_shown();
+        });
+      };
+    }
+    w->tray_ = install_tray(w->window_, w->services_, std::move(notice));
+    if (!w->tray_) warn_tray_unavailable(w->window_);
+  }
+  // The settings view's update channel: every check reports its outcome on it, received on
+  // the UI thread like the worker channel.
+  auto [update_sender, update_receiver] = make_channel<release::UpdateCheckOutcome>();
+  w->update_sender_.emplace(std::move(update_sender));
+  w->update_receiver_.emplace(std::move(update_receiver));
+  w->update_pump_ = std::make_unique<WorkerPump>([w] { return w->deliver_update_outcome(); });
+  WorkerPump* update_pump = w->update_pump_.get();
+  w->update_receiver_->set_ready_hook([update_pump] { update_pump->wake(); });
+  if (w->services_.start_update_check) {
+    const bool beta =
+        init.config.preferences.update_channel.value_or(UpdateChannel::Beta) == UpdateChannel::Beta;
+    w->services_.start_update_check(beta, *w->update_sender_);
+  }
+
+  // 11. The subscriptions.
+  w->form_->set_changed_handler([w] {
+    w->form_model_->refresh();
+    w->model_->redraw();
+  });
+  w->form_->set_event_handler(
+      [w](const KeyFormEvent& event) { w->state_->on_change_notice(change_notice_of(event)); });
+
+  w->init_ = std::move(init);
+
+  // 12. The background threads, unless the first-run key screen shows.
+  w->state_->start();
+  w->model_->redraw();
+
+  // 13 and 14. Placement.
+  if (options.started_at_logon) {
+    QPointer<MainWindow> guard(w);
+    QTimer::singleShot(0, w, [guard] {
+      if (guard) guard->state_->clear_started_at_logon();
+    });
+    w->window_->setGeometry(bounds.x, bounds.y, bounds.width, bounds.height);
+    QtTrayWindow plain(w->window_);
+    start_hidden_at_logon(w->tray_ ? &w->tray_->mode() : nullptr, plain);
+  } else {
+    place(w->window_, options, bounds);
+  }
+  return self;
+}
+
+UnavailableWindow::~UnavailableWindow() {
+  tray_.reset();
+  if (window_) delete window_.data();
+}
+
+Result<std::unique_ptr<UnavailableWindow>, std::string> open_unavailable_window(
+    QQmlEngine& engine, std::vector<std::string> lines, Preferences preferences,
+    std::optional<std::string> update_notice, WindowServices services, WindowOptions options,
+    Bounds bounds) {
+  std::unique_ptr<UnavailableWindow> self(new UnavailableWindow());
+  QStringList shown;
+  for (const std::string& line : unavailable_lines(std::move(lines), update_notice)) {
+    shown << QString::fromStdString(line);
+  }
+  self->model_ = std::make_unique<UnavailableModel>(shown);
+  auto created =
+      create_window(engine, "qrc:/Tallyhorn/Main/UnavailableWindow.qml", self->model_.get());
+  if (!created) return err(created.error());
+  self->window_ = *created;
+  if (services.desktop) {
+    self->theme_ = std::make_unique<ThemeFollower>(*services.desktop, preferences.theme);
+  }
+  if (preferences.close_to_tray) {
+    // Without a sender: the failure window never records the balloon. When the mode cannot be
+    // installed the window simply closes normally.
+    self->tray_ = install_tray(self->window_, services, nullptr);
+  }
+  if (options.started_at_logon) {
+    self->window_->setGeometry(bounds.x, bounds.y, bounds.width, bounds.height);
+    QtTrayWindow plain(self->window_);
+    start_hidden_at_logon(self->tray_ ? &self->tray_->mode() : nullptr, plain);
+  } else {
+    place(self->window_, options, bounds);
+  }
+  return self;
+}
+
+}  // namespace th

@@ -1,0 +1,122 @@
+#pragma once
+// The Qt side of the champion-select tab: what `champ_select_page` decides from the page's state,
+// with the sizes of the two grid boxes, exposed to the QML that lays it out; the toggle's click and
+// the others' search typing go to the handlers the page installs.
+#include <QtQml/qqmlregistration.h>
+#include <QColor>
+#include <QObject>
+#include <QQuickPaintedItem>
+#include <QString>
+
+#include "app/card_grid/card_grid.h"
+#include "app/page/champ_select/champ_select.h"
+#include "app/theme/palette.h"
+
+namespace th {
+
+class ChampSelectView : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool dark READ dark WRITE set_dark NOTIFY themeChanged)
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString statusText READ status_text NOTIFY changed)
+  Q_PROPERTY(QString countText READ count_text NOTIFY changed)
+  Q_PROPERTY(bool countPill READ count_pill NOTIFY changed)
+  Q_PROPERTY(bool hand READ hand NOTIFY changed)
+  Q_PROPERTY(qreal handHeight READ hand_height NOTIFY changed)
+  Q_PROPERTY(bool handHasRows READ hand_has_rows NOTIFY changed)
+  Q_PROPERTY(bool noticePanel READ notice_panel NOTIFY changed)
+  Q_PROPERTY(bool others READ others NOTIFY changed)
+  Q_PROPERTY(QString othersLabel READ others_label NOTIFY changed)
+  Q_PROPERTY(bool othersOpen READ others_open NOTIFY changed)
+  Q_PROPERTY(qreal othersHeight READ others_height NOTIFY changed)
+  Q_PROPERTY(bool othersHasRows READ others_has_rows NOTIFY changed)
+  Q_PROPERTY(QString othersSearch READ others_search NOTIFY changed)
+  Q_PROPERTY(QColor foreground READ foreground NOTIFY themeChanged)
+  Q_PROPERTY(QColor mutedForeground READ muted_foreground NOTIFY themeChanged)
+  Q_PROPERTY(QColor border READ border NOTIFY themeChanged)
+  Q_PROPERTY(QColor background READ background NOTIFY themeChanged)
+
+ public:
+  explicit ChampSelectView(QObject* parent = nullptr);
+
+  // The page's state; equal state changes nothing.
+  void set_state(const ChampSelectInputs& inputs, bool others_open, std::string count_text,
+                 std::string others_search);
+  // The window width and the two grids whose rows size their boxes (owned by the page).
+  void set_window_width(float width);
+  void set_grids(const CardGrid* hand, const CardGrid* others);
+  void set_handlers(ChampSelectHandlers handlers) { handlers_ = std::move(handlers); }
+  // The grids' orders changed: the boxes take their new heights.
+  void grids_changed();
+
+  Q_INVOKABLE void toggleOthers();
+  Q_INVOKABLE void othersSearchEdited(const QString& text);
+
+  const ChampSelectPageSpec& spec() const { return spec_; }
+  bool dark() const { return dark_; }
+  void set_dark(bool dark);
+  QString title() const;
+  QString status_text() const { return QString::fromStdString(spec_.status.text); }
+  QString count_text() const { return QString::fromStdString(count_text_); }
+  bool count_pill() const { return spec_.count_pill; }
+  bool hand() const { return spec_.hand; }
+  qreal hand_height() const { return hand_box_.second; }
+  bool hand_has_rows() const { return hand_box_.first; }
+  bool notice_panel() const { return spec_.notice_panel; }
+  bool others() const { return spec_.others; }
+  QString others_label() const;
+  bool others_open() const { return spec_.others_open; }
+  qreal others_height() const { return others_box_.second; }
+  bool others_has_rows() const { return others_box_.first; }
+  QString others_search() const { return QString::fromStdString(others_search_); }
+  QColor foreground() const { return role("foreground"); }
+  QColor muted_foreground() const { return role("muted.foreground"); }
+  QColor border() const { return role("border"); }
+  QColor background() const { return role("background"); }
+
+ signals:
+  void themeChanged();
+  void changed();
+
+ private:
+  QColor role(std::string_view key) const;
+  void measure();
+
+  bool dark_ = false;
+  ChampSelectPageSpec spec_ = champ_select_page(ChampSelectInputs{}, false);
+  std::string count_text_;
+  std::string others_search_;
+  float window_width_ = 0;
+  const CardGrid* hand_grid_ = nullptr;
+  const CardGrid* others_grid_ = nullptr;
+  std::pair<bool, float> hand_box_{false, 0};
+  std::pair<bool, float> others_box_{false, 0};
+  ChampSelectHandlers handlers_;
+};
+
+// The chevron of the others' toggle, drawn from its 24-unit outline at the item's size.
+class ChevronIcon : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool open READ open WRITE set_open NOTIFY openChanged)
+  Q_PROPERTY(QColor color READ color WRITE set_color NOTIFY colorChanged)
+
+ public:
+  explicit ChevronIcon(QQuickItem* parent = nullptr);
+  bool open() const { return open_; }
+  void set_open(bool open);
+  QColor color() const { return color_; }
+  void set_color(const QColor& color);
+  void paint(QPainter* painter) override;
+
+ signals:
+  void openChanged();
+  void colorChanged();
+
+ private:
+  bool open_ = false;
+  QColor color_;
+};
+
+}  // namespace th

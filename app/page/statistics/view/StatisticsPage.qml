@@ -1,0 +1,219 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tallyhorn.ViewKit
+import Tallyhorn.ChampionTable
+import Tallyhorn.Statistics
+
+// The statistics page: header, summary cards, charts row, state-filter tabs with the champion
+// search, and the champion table filling the height left.
+ColumnLayout {
+    id: root
+    required property StatisticsPageModel pageModel
+    required property ChartsRowModel chartsModel
+    required property ChampionTableModel tableModel
+    readonly property var colors: pageModel.palette.colors
+    property string fontFamily: "Inter Variable"
+    spacing: 12
+
+    Flow {
+        id: headerRow
+        objectName: "statistics-header"
+        Layout.fillWidth: true
+        spacing: 12
+        RowLayout {
+            id: leftGroup
+            spacing: 12
+            Text {
+                id: back
+                objectName: "back-to-challenge"
+                text: root.pageModel.backLabel
+                textFormat: Text.PlainText
+                font.family: root.fontFamily
+                font.pixelSize: 14
+                color: root.colors["muted.foreground"]
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.pageModel.back()
+                }
+            }
+            Text {
+                objectName: "statistics-title"
+                text: root.pageModel.title
+                textFormat: Text.PlainText
+                font.family: "Unbounded"
+                font.weight: Font.DemiBold
+                font.pixelSize: 30
+                color: root.colors["foreground"]
+            }
+        }
+        Item {
+            // Pushes the selects to the right edge while both groups fit on one line.
+            width: Math.max(0, headerRow.width - leftGroup.implicitWidth - rightGroup.implicitWidth - 24)
+            height: 1
+        }
+        RowLayout {
+            id: rightGroup
+            spacing: 12
+            height: leftGroup.height
+            Select {
+                objectName: "season"
+                colors: root.colors
+                Layout.preferredWidth: 220
+                Layout.minimumWidth: 130
+                model: root.pageModel.seasonOptions
+                currentIndex: root.pageModel.seasonIndex
+                onActivated: (index) => root.pageModel.chooseSeason(index)
+            }
+            Select {
+                objectName: "format"
+                colors: root.colors
+                Layout.preferredWidth: 220
+                Layout.minimumWidth: 130
+                model: root.pageModel.formatOptions
+                currentIndex: root.pageModel.formatIndex
+                onActivated: (index) => root.pageModel.chooseFormat(index)
+            }
+        }
+    }
+
+    RowLayout {
+        objectName: "statistics-cards"
+        visible: root.pageModel.hasStatistics
+        Layout.fillWidth: true
+        spacing: 12
+        Repeater {
+            model: root.pageModel.cards
+            delegate: Rectangle {
+                id: card
+                required property var modelData
+                required property int index
+                objectName: "stat-card-" + index
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                Layout.alignment: Qt.AlignVCenter
+                implicitHeight: cardColumn.implicitHeight + 24
+                radius: 6
+                color: root.colors["muted.background"]
+                border.width: 1
+                border.color: root.colors["border"]
+                ColumnLayout {
+                    id: cardColumn
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 4
+                    Text {
+                        objectName: "title"
+                        text: card.modelData.title
+                        textFormat: Text.PlainText
+                        font.family: root.fontFamily
+                        font.pixelSize: 14
+                        color: root.colors["muted.foreground"]
+                    }
+                    Text {
+                        objectName: "value"
+                        text: card.modelData.value
+                        textFormat: Text.PlainText
+                        font.family: root.fontFamily
+                        font.pixelSize: 20
+                        font.weight: Font.DemiBold
+                        color: root.colors["foreground"]
+                    }
+                    Text {
+                        objectName: "caption"
+                        visible: card.modelData.caption !== ""
+                        text: card.modelData.caption
+                        textFormat: Text.PlainText
+                        font.family: root.fontFamily
+                        font.pixelSize: 12
+                        color: root.colors["muted.foreground"]
+                    }
+                }
+            }
+        }
+    }
+
+    ChartsRow {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 206
+        chartsModel: root.chartsModel
+    }
+
+    RowLayout {
+        objectName: "statistics-filters"
+        Layout.fillWidth: true
+        spacing: 12
+        Rectangle {
+            objectName: "state-filter"
+            implicitWidth: tabRow.implicitWidth + 4
+            implicitHeight: tabRow.implicitHeight + 4
+            radius: 6
+            color: root.colors["tab_bar.segmented.background"]
+            RowLayout {
+                id: tabRow
+                anchors.centerIn: parent
+                spacing: 2
+                Repeater {
+                    model: root.pageModel.tabs
+                    delegate: Rectangle {
+                        id: tab
+                        required property string modelData
+                        required property int index
+                        readonly property bool selected: index === root.pageModel.selectedTab
+                        objectName: "state-filter-" + index
+                        implicitWidth: tabLabel.implicitWidth + 20
+                        implicitHeight: 26
+                        radius: 4
+                        color: selected ? root.colors["tab.active.background"]
+                                        : tabHover.containsMouse ? root.colors["accent.background"] : "transparent"
+                        Text {
+                            id: tabLabel
+                            anchors.centerIn: parent
+                            text: tab.modelData
+                            textFormat: Text.PlainText
+                            font.family: root.fontFamily
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                            color: tab.selected ? root.colors["tab.active.foreground"] : root.colors["tab.foreground"]
+                        }
+                        MouseArea {
+                            id: tabHover
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: root.pageModel.clickTab(tab.index)
+                        }
+                    }
+                }
+            }
+        }
+        Item { Layout.fillWidth: true }
+        TextField {
+            id: search
+            objectName: "champion-search"
+            Layout.preferredWidth: 260
+            Layout.minimumWidth: 150
+            placeholderText: root.pageModel.searchPlaceholder
+            placeholderTextColor: root.colors["muted.foreground"]
+            color: root.colors["foreground"]
+            font.family: root.fontFamily
+            font.pixelSize: 14
+            onTextEdited: root.pageModel.editSearch(text)
+            background: Rectangle {
+                implicitHeight: 32
+                radius: 6
+                color: root.colors["muted.background"]
+                border.width: 1
+                border.color: search.activeFocus ? root.colors["ring"] : root.colors["input.border"]
+            }
+        }
+    }
+
+    ChampionTable {
+        objectName: "champion-table"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 240
+        tableModel: root.tableModel
+    }
+}

@@ -1,0 +1,132 @@
+#include "app/page/statistics/view/statistics_models.h"
+
+#include "app/champion_table/champion_table.h"
+#include "app/page/statistics/view/chart_painter.h"
+
+namespace th {
+namespace {
+
+QString qstring(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ChartsRowModel::ChartsRowModel(ChartsRow& row, ViewPalette* palette, QObject* parent)
+    : QObject(parent), row_(row), palette_(palette), panels_(chart_panels(row)) {
+  row_.on_render_needed([this] {
+    panels_ = chart_panels(row_);
+    emit rendered();
+  });
+  if (palette_) connect(palette_, &ViewPalette::changed, this, &ChartsRowModel::rendered);
+}
+
+QVariantList ChartsRowModel::panels() const {
+  QVariantList list;
+  for (const ChartPanel& panel : panels_) {
+    list.append(QVariantMap{{"chartId", QString::fromStdString(panel.chart_id)},
+                            {"title", QString::fromStdString(panel.title)},
+                            {"hasChart", panel.has_chart},
+                            {"emptyText", QString::fromStdString(panel.empty_text)}});
+  }
+  return list;
+}
+
+std::optional<ChartSpec> ChartsRowModel::spec(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= panels_.size()) return std::nullopt;
+  return chart_spec(panels_[static_cast<std::size_t>(index)],
+                    palette_ ? palette_->mode() : ThemeMode::light);
+}
+
+ChartItem::ChartItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &ChartItem::changed, this, [this] { update(); });
+}
+
+void ChartItem::set_charts(ChartsRowModel* charts) {
+  if (charts_ == charts) return;
+  disconnect(rendered_);
+  charts_ = charts;
+  if (charts_) rendered_ = connect(charts_, &ChartsRowModel::rendered, this, [this] { update(); });
+  emit changed();
+}
+
+void ChartItem::set_index(int index) {
+  if (index_ == index) return;
+  index_ = index;
+  emit changed();
+}
+
+void ChartItem::paint(QPainter* painter) {
+  if (!charts_) return;
+  if (auto spec = charts_->spec(index_)) paint_chart(*painter, *spec, size());
+}
+
+StatisticsPageModel::StatisticsPageModel(ViewPalette* palette, StatisticsPageHandlers handlers,
+                                         QObject* parent)
+    : QObject(parent), palette_(palette), handlers_(std::move(handlers)) {
+  set_page(nullptr, false, 0, std::nullopt);
+}
+
+QString StatisticsPageModel::back_label() const {
+  return qstring(kBackToChallengeLabel);
+}
+
+QString StatisticsPageModel::title() const {
+  return qstring(kStatisticsTitle);
+}
+
+QString StatisticsPageModel::search_placeholder() const {
+  return qstring(kChampionSearchPlaceholder);
+}
+
+void StatisticsPageModel::set_page(const Statistics* statistics, bool season,
+                                   uint8_t champion_filter,
+                                   std::optional<int32_t> official_progression) {
+  has_statistics_ = statistics != nullptr;
+  cards_.clear();
+  if (statistics) {
+    for (const StatCard& card : statistics_cards(*statistics, official_progression)) {
+      cards_.append(QVariantMap{
+          {"title", QString::fromStdString(card.title)},
+          {"value", QString::fromStdString(card.value)},
+          {"caption", card.caption ? QString::fromStdString(*card.caption) : QString()}});
+    }
+  }
+  tabs_.clear();
+  for (const ChampionFilterTab& tab : champion_filter_tabs(season))
+    tabs_.append(qstring(tab.label));
+  selected_tab_ = static_cast<int>(selected_champion_filter_tab(champion_filter, season));
+  emit changed();
+}
+
+void StatisticsPageModel::set_selects(QStringList seasons, int season_index, QStringList formats,
+                                      int format_index) {
+  season_options_ = std::move(seasons);
+  format_options_ = std::move(formats);
+  season_index_ = season_index;
+  format_index_ = format_index;
+  emit selectsChanged();
+}
+
+void StatisticsPageModel::back() {
+  if (handlers_.back_clicked) handlers_.back_clicked();
+}
+
+void StatisticsPageModel::clickTab(int tab) {
+  if (handlers_.tab_clicked) handlers_.tab_clicked(tab);
+}
+
+void StatisticsPageModel::editSearch(const QString& text) {
+  if (handlers_.search_changed) handlers_.search_changed(text.toStdString());
+}
+
+void StatisticsPageModel::chooseSeason(int index) {
+  if (handlers_.season_chosen) handlers_.season_chosen(index);
+}
+
+void StatisticsPageModel::chooseFormat(int index) {
+  if (handlers_.format_chosen) handlers_.format_chosen(index);
+}
+
+}  // namespace th

@@ -1,0 +1,106 @@
+#include "app/page/champ_select/champ_select.h"
+
+#include <gtest/gtest.h>
+
+namespace th {
+namespace {
+
+using R = ChampSelectStatusRule;
+
+ChampSelectInputs ready(std::optional<std::size_t> favorites) {
+  ChampSelectInputs in;
+  in.snapshot_held = true;
+  in.favorites = favorites;
+  in.current_season = true;
+  in.statistics_loaded = true;
+  in.account_known = true;
+  return in;
+}
+
+TEST(ChampSelectStatus, FirstApplicableRuleGivesTheText) {
+  struct Case {
+    const char* what;
+    ChampSelectInputs in;
+    R rule;
+    std::string text;
+  };
+  auto error = ready(3);
+  error.statistics_error = "Statistiques indisponibles : disque plein";
+  error.current_season = false;  // the error comes first
+  auto no_season = ready(std::nullopt);
+  no_season.current_season = false;
+  no_season.statistics_loaded = false;
+  auto loading = ready(0);
+  loading.statistics_loaded = false;
+  auto no_account = loading;
+  no_account.account_known = false;
+  auto no_snapshot = ready(std::nullopt);
+  no_snapshot.snapshot_held = false;
+  const Case cases[] = {
+      {"statistics error", error, R::StatisticsError, "Statistiques indisponibles : disque plein"},
+      {"no current season", no_season, R::NoSeason, "Aucune Saison en cours"},
+      {"statistics loading", loading, R::NotLoaded, "Chargement des statistiques\u2026"},
+      {"no account", no_account, R::NotLoaded, "Compte indisponible"},
+      {"list absent", ready(std::nullopt), R::ListAbsent,
+       "Champions de l\u2019Enclume non communiqu\u00e9s par le client"},
+      {"list empty", ready(0), R::ListEmpty,
+       "Aucun Champion de l\u2019Enclume dans cette s\u00e9lection"},
+      {"list present", ready(4), R::None, ""},
+      {"no snapshot", no_snapshot, R::None, ""},
+  };
+  for (const Case& c : cases) {
+    const ChampSelectStatus status = champ_select_status(c.in);
+    EXPECT_EQ(status.rule, c.rule) << c.what;
+    EXPECT_EQ(status.text, c.text) << c.what;
+  }
+}
+
+TEST(ChampSelectPage, SectionsFollowTheStatus) {
+  struct Case {
+    const char* what;
+    ChampSelectInputs in;
+    bool open;
+    bool pill, hand, panel, others;
+    std::string_view label;
+    ToggleIcon icon;
+  };
+  auto loading = ready(3);
+  loading.statistics_loaded = false;
+  auto no_season = ready(3);
+  no_season.current_season = false;
+  auto error = ready(3);
+  error.statistics_error = "x";
+  const Case cases[] = {
+      {"hand dealt", ready(3), false, true, true, false, true, kOtherChampions,
+       ToggleIcon::ChevronRight},
+      {"hand dealt, others open", ready(3), true, true, true, false, true, kOtherChampions,
+       ToggleIcon::ChevronDown},
+      {"empty list: the notice panel", ready(0), false, false, false, true, true, kOtherChampions,
+       ToggleIcon::ChevronRight},
+      {"absent list: the title alone", ready(std::nullopt), true, false, false, false, true,
+       kAllChampions, ToggleIcon::ChevronDown},
+      {"loading: panel, no others", loading, true, false, false, true, false, kOtherChampions,
+       ToggleIcon::ChevronRight},
+      {"no season: title alone", no_season, false, false, false, false, false, kOtherChampions,
+       ToggleIcon::ChevronRight},
+      {"statistics error: title alone", error, false, false, false, false, false, kOtherChampions,
+       ToggleIcon::ChevronRight},
+  };
+  for (const Case& c : cases) {
+    const ChampSelectPageSpec spec = champ_select_page(c.in, c.open);
+    EXPECT_EQ(spec.count_pill, c.pill) << c.what;
+    EXPECT_EQ(spec.hand, c.hand) << c.what;
+    EXPECT_EQ(spec.notice_panel, c.panel) << c.what;
+    EXPECT_EQ(spec.others, c.others) << c.what;
+    if (spec.others) {
+      EXPECT_EQ(spec.others_label, c.label) << c.what;
+      EXPECT_EQ(spec.others_icon, c.icon) << c.what;
+      EXPECT_EQ(spec.others_open, c.open) << c.what;
+    } else {
+      EXPECT_FALSE(spec.others_open) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace th

@@ -1,0 +1,171 @@
+#include "app/page/statistics/statistics_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace th {
+namespace {
+
+Statistics season_statistics() {
+  Statistics s;
+  s.season = SeasonSummary{};
+  s.season->validated_count = 3;
+  s.season->champion_count = 172;
+  s.season->total_attempts = 9;
+  s.season->first_try_count = 1;
+  s.season->average_attempts = 2.5;
+  s.rows.resize(172);
+  s.placements = {{1, 3}, {2, 0}, {3, 5}};
+  s.validated_by_day = {{CalendarDate{2025, 3, 7}, 1}, {CalendarDate{2025, 3, 9}, 3}};
+  s.attempt_buckets = {1, 0, 2, 0, 0};
+  return s;
+}
+
+TEST(StatisticsCards, TitlesValuesAndCaption) {
+  const Statistics s = season_statistics();
+  auto cards = statistics_cards(s, 5);
+  EXPECT_EQ(cards[0], (StatCard{"Champions validés", "3 / 172", "Progression officielle : 5"}));
+  EXPECT_EQ(cards[1], (StatCard{"Tentatives", "9", std::nullopt}));
+  EXPECT_EQ(cards[2], (StatCard{"Tentatives par champion validé", "2,50", std::nullopt}));
+  EXPECT_EQ(cards[3], (StatCard{"Du premier coup", "1", std::nullopt}));
+  EXPECT_FALSE(statistics_cards(s, std::nullopt)[0].caption);
+
+  Statistics none = season_statistics();
+  none.season->validated_count = 0;
+  none.season->average_attempts.reset();
+  EXPECT_EQ(statistics_cards(none, std::nullopt)[2].value, "-");
+
+  Statistics all_time;  // no season: nothing validated, every row counted
+  all_time.rows.resize(170);
+  auto plain = statistics_cards(all_time, std::nullopt);
+  EXPECT_EQ(plain[0].value, "0 / 170");
+  EXPECT_EQ(plain[2].value, "-");
+}
+
+TEST(StatisticsCards, RatioText) {
+  EXPECT_EQ(attempts_ratio_text(2.5), "2,50");
+  EXPECT_EQ(attempts_ratio_text(1.0 / 3.0), "0,33");
+  EXPECT_EQ(attempts_ratio_text(std::nullopt), "-");
+}
+
+TEST(ChartsRow, AxisMaximum) {
+  const std::pair<uint64_t, uint64_t> cases[] = {{0, 4},   {1, 4},   {4, 4},  {5, 8},
+                                                 {13, 16}, {16, 16}, {17, 20}};
+  for (auto [n, m] : cases) EXPECT_EQ(chart_axis_max(n), m) << n;
+}
+
+TEST(ChartsRow, SetChartDataDrawsOnlyWhatChanged) {
+  ChartsRow row;
+  int renders = 0;
+  row.on_render_needed([&] { ++renders; });
+  EXPECT_FALSE(row.set_chart_data(nullptr, false));  // a new row holds exactly that
+  EXPECT_EQ(renders, 0);
+
+  Statistics s = season_statistics();
+  EXPECT_TRUE(row.set_chart_data(&s, true));
+  Statistics same = season_statistics();
+  EXPECT_FALSE(row.set_chart_data(&same, true));
+  EXPECT_TRUE(row.set_chart_data(&same, false));  // the season flag alone
+  same.attempt_buckets[4] = 1;
+  EXPECT_TRUE(row.set_chart_data(&same, false));
+  same.validated_by_day[1].total = 4;
+  EXPECT_TRUE(row.set_chart_data(&same, false));
+  EXPECT_TRUE(row.set_chart_data(nullptr, false));
+  EXPECT_TRUE(row.placements().empty());
+  EXPECT_EQ(row.attempt_buckets(), (std::array<uint64_t, 5>{}));
+  EXPECT_EQ(renders, 5);
+}
+
+TEST(ChartsRow, PanelsWithAndWithoutASeason) {
+  ChartsRow row;
+  Statistics s = season_statistics();
+  row.set_chart_data(&s, true);
+  auto panels = chart_panels(row);
+  ASSERT_EQ(panels.size(), 3u);
+  EXPECT_EQ(panels[0].chart_id, "completed");
+  EXPECT_EQ(panels[0].title, "Champions validés au fil de la Saison");
+  EXPECT_EQ(panels[0].kind, ChartKind::Area);
+  EXPECT_EQ(panels[0].points, (std::vector<ChartPoint>{{"07/03/2025", 1}, {"09/03/2025", 3}}));
+  EXPECT_EQ(panels[0].axis_max, 4u);
+  EXPECT_EQ(panels[1].chart_id, "placements");
+  EXPECT_EQ(panels[1].title, "Répartition des Placements");
+  EXPECT_EQ(panels[1].points, (std::vector<ChartPoint>{{"1", 3}, {"2", 0}, {"3", 5}}));
+  EXPECT_TRUE(panels[1].value_labels);
+  EXPECT_EQ(panels[2].chart_id, "attempts");
+  EXPECT_EQ(panels[2].title, "Tentatives pour valider");
+  ASSERT_EQ(panels[2].points.size(), 5u);  // zero buckets included
+  EXPECT_EQ(panels[2].points[4], (ChartPoint{"5+", 0}));
+
+  s.attempt_buckets = {};
+  s.validated_by_day.clear();
+  row.set_chart_data(&s, true);
+  panels = chart_panels(row);
+  EXPECT_FALSE(panels[0].has_chart);
+  EXPECT_EQ(panels[0].empty_text, "Aucun champion validé");
+  EXPECT_TRUE(panels[1].has_chart);
+  EXPECT_FALSE(panels[2].has_chart);
+  EXPECT_EQ(panels[2].empty_text, "Aucun champion validé");
+
+  row.set_chart_data(&s, false);
+  panels = chart_panels(row);
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_EQ(panels[0].chart_id, "placements");
+
+  row.set_chart_data(nullptr, false);
+  panels = chart_panels(row);
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_FALSE(panels[0].has_chart);
+  EXPECT_EQ(panels[0].empty_text, "Aucune Partie");
+}
+
+TEST(ChartGeometry, BarsAndTicksInsideThePlot) {
+  ChartPanel panel;
+  panel.kind = ChartKind::Bar;
+  panel.points = {{"1", 8}, {"2", 4}, {"3", 0}, {"4", 2}};
+  panel.axis_max = 8;
+  const ChartGeometry g = chart_geometry(panel, 300, 140);
+  ASSERT_EQ(g.ticks.size(), 5u);
+  EXPECT_EQ(g.ticks.front().value, 0u);
+  EXPECT_EQ(g.ticks.back().value, 8u);
+  EXPECT_DOUBLE_EQ(g.ticks.back().y, g.plot.y);
+  EXPECT_DOUBLE_EQ(g.ticks.front().y, g.plot.y + g.plot.h);
+  ASSERT_EQ(g.marks.size(), 4u);
+  EXPECT_DOUBLE_EQ(g.marks[0].bar.h, g.plot.h);      // the full axis
+  EXPECT_DOUBLE_EQ(g.marks[1].bar.h, g.plot.h / 2);  // half of it
+  EXPECT_DOUBLE_EQ(g.marks[2].bar.h, 0);
+  for (const auto& m : g.marks) {
+    EXPECT_GE(m.bar.x, g.plot.x);
+    EXPECT_LE(m.bar.x + m.bar.w, g.plot.x + g.plot.w);
+  }
+  EXPECT_LT(g.marks[0].x, g.marks[1].x);
+}
+
+TEST(ChartGeometry, AreaPointsSpanThePlotAndThinTheirLabels) {
+  ChartPanel panel;
+  panel.kind = ChartKind::Area;
+  for (int i = 0; i < 30; ++i) panel.points.push_back({"d", static_cast<uint64_t>(i)});
+  panel.axis_max = chart_axis_max(29);
+  const ChartGeometry g = chart_geometry(panel, 400, 150);
+  EXPECT_DOUBLE_EQ(g.marks.front().x, g.plot.x);
+  EXPECT_DOUBLE_EQ(g.marks.back().x, g.plot.x + g.plot.w);
+  int labels = 0;
+  for (const auto& m : g.marks) labels += m.show_label ? 1 : 0;
+  EXPECT_TRUE(g.marks.front().show_label);
+  EXPECT_TRUE(g.marks.back().show_label);
+  EXPECT_LE(labels, 6);
+  panel.points.resize(1);
+  EXPECT_DOUBLE_EQ(chart_geometry(panel, 400, 150).marks[0].x, g.plot.x + g.plot.w / 2);
+}
+
+TEST(PageStatusText, Kinds) {
+  EXPECT_EQ(page_status_text(0, std::nullopt), "Aucune Saison en cours");
+  EXPECT_EQ(page_status_text(1, std::nullopt), "Compte indisponible");
+  EXPECT_EQ(page_status_text(2, std::string("ignored")), "Chargement des statistiques…");
+  EXPECT_EQ(page_status_text(3, std::string("Base illisible")), "Base illisible");
+  EXPECT_EQ(page_status_text(3, std::nullopt), "");
+}
+
+}  // namespace
+}  // namespace th

@@ -1,0 +1,88 @@
+// Loads every QML file the program carries, each with the objects it requires, and fails on any
+// warning of the engine: a binding to a missing property, a type that does not resolve, a
+// required property nobody sets.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "app/main/state/root_view_state.h"
+#include "app/main/window/root_view_model.h"
+#include "app/settings/qt/key_form_model.h"
+#include "app/theme/qt/app_theme.h"
+#include "tests/qt_support/qml_harness.h"
+
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_TitleBarPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_MainPlugin)
+
+namespace th {
+namespace {
+
+class NoSave : public ConfigSaver {
+ public:
+  void save(Config, std::filesystem::path, std::function<void(CoreResult<void>)>) override {}
+};
+
+// The objects the views of the program are given.
+struct ViewObjects {
+  NoSave saver;
+  KeyForm form{KeyFormInit{"/nonexistent/config.toml", Config{}, nullptr, true}, saver};
+  KeyFormModel form_model{form};
+  RootViewState state{true, false, {}};
+  RootViewModel root{state, form_model, {}};
+  UnavailableModel unavailable{QStringList{"Une ligne", "Une autre"}};
+};
+
+// The initial properties of each file that requires some; every other file needs none.
+std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
+  return {
+      {"KeyFormView.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
+      {"MainWindow.qml", {{"root", QVariant::fromValue(&objects.root)}}},
+      {"UnavailableWindow.qml", {{"root", QVariant::fromValue(&objects.unavailable)}}},
+  };
+}
+
+TEST(QmlSmoke, EveryFileOfTheProgramLoadsWithoutWarnings) {
+  apply_app_theme(*qGuiApp);
+  ViewObjects objects;
+  auto properties = required_properties(objects);
+
+  std::set<QString> expected;
+  for (const QString& name : QString(TH_PROGRAM_QML).split(',', Qt::SkipEmptyParts)) {
+    expected.insert(name);
+  }
+  std::set<QString> loaded;
+  QDirIterator files(":/Tallyhorn", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    const QString name = path.section('/', -1);
+    test::QmlHarness harness;
+    QVariantMap initial = properties.count(name) ? properties[name] : QVariantMap{};
+    QObject* object = harness.load(QUrl("qrc" + path), initial);
+    EXPECT_NE(object, nullptr) << path.toStdString();
+    if (object) {
+      if (auto* window = qobject_cast<QQuickWindow*>(object)) {
+        window->setVisible(true);
+        harness.grab(window);
+      } else if (qobject_cast<QQuickItem*>(object)) {
+        harness.grab(harness.show(object, QSize(640, 400)));
+      }
+    }
+    EXPECT_TRUE(harness.warnings().isEmpty()) << path.toStdString() << "\n"
+                                              << harness.warnings().join("\n").toStdString();
+    loaded.insert(name);
+  }
+  // A file of the sources that no module carries (or whose module the test does not link).
+  EXPECT_EQ(loaded, expected);
+}
+
+}  // namespace
+}  // namespace th

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QQuickItem>
+
+#include "app/card_grid/view/card_grid_view.h"
+#include "app/card_images/qt/qt_card_images.h"
+#include "app/stage/view/stage_items.h"
+#include "app/stage/view/stage_paint.h"
+#include "tests/qt_support/qml_harness.h"
+
+Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_StagePlugin)
+
+namespace th {
+namespace {
+
+using std::chrono::milliseconds;
+
+void register_fonts() {
+  static const bool done = [] {
+    for (const char* f : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"}) {
+      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+// Art answered at once: a gradient whose hue follows the champion id in the file name.
+class ArtLoader final : public CardImageLoader {
+ public:
+  void load(const std::filesystem::path& path, std::function<void(CardImageHandle)> done) override {
+    const int id = std::stoi(path.stem().string());
+    QImage image(154, 226, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        image.setPixelColor(x, y, QColor::fromHsv((id * 37) % 360, 160, 120 + y * 120 / 226));
+      }
+    }
+    auto art = std::make_shared<CardImage>();
+    art->image = image;
+    done(art);
+  }
+};
+
+CardModel card(std::int32_t id, std::vector<CardBadge> badges = {}) {
+  CardModel c;
+  c.champion_id = id;
+  c.name = std::make_shared<const std::string>("Champion " + std::to_string(id));
+  c.image = std::make_shared<const std::filesystem::path>("/cards/" + std::to_string(id) + ".jpg");
+  c.badges = std::move(badges);
+  c.played = 1;
+  c.stat_lines = {{kStatGames, "3"}, {kStatWins, "1"}};
+  return c;
+}
+
+QColor colour(Rgba c) {
+  return QColor(c.r, c.g, c.b);
+}
+int brightness(QColor c) {
+  return c.red() + c.green() + c.blue();
+}
+
+constexpr QSize kWindow(1400, 900);
+const MonoTime kDeal = MonoTime{} + std::chrono::hours(3);
+
+// The hand of a champion-select page: a whole-rows grid at the column's place, the canvas and the
+// sweep over the whole window, all on a clock the test sets.
+struct HandScene {
+  // The grid outlives the window's items, which hold it.
+  std::unique_ptr<CardGrid> grid = CardGrid::new_card_grid_state(std::make_shared<ArtLoader>());
+  test::QmlHarness harness;
+  QQuickWindow* window = nullptr;
+  CardGridView* view = nullptr;
+  HandCanvas* canvas = nullptr;
+  StageBackdrop* backdrop = nullptr;
+  MonoTime now = kDeal;
+  Rgba page = palette_color(ThemeMode::dark, "background").value();
+
+  explicit HandScene(std::vector<CardModel> cards) {
+    register_fonts();
+    grid->set_whole_rows(true);
+    const auto n = cards.size();
+    grid->set_card_grid_cards(std::make_shared<const std::vector<CardModel>>(std::move(cards)));
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    grid->set_card_grid_order(order);
+    const auto [rows, height] = grid->card_grid_height(kWindow.width());
+    QObject* root = harness.load_text(QStringLiteral(R"(
+import QtQuick
+import Tallyhorn.CardGrid
+import Tallyhorn.Stage
+Rectangle {
+  color: "%1"
+  CardGrid { objectName: "hand"; dark: true; x: 68; y: 120; width: 1248; height: %2 }
+  HandCanvas { objectName: "canvas"; anchors.fill: parent }
+  StageBackdrop { objectName: "backdrop"; anchors.fill: parent; dark: true }
+}
+)")
+                                          .arg(colour(page).name())
+                                          .arg(height)
+                                          .toUtf8());
+    EXPECT_TRUE(root) << harness.warnings().join('\n').toStdString();
+    view = qobject_cast<CardGridView*>(test::QmlHarness::find(root, "hand"));
+    canvas = qobject_cast<HandCanvas*>(test::QmlHarness::find(root, "canvas"));
+    backdrop = qobject_cast<StageBackdrop*>(test::QmlHarness::find(root, "backdrop"));
+    EXPECT_TRUE(view && canvas && backdrop);
+    view->set_grid(grid.get());
+    canvas->set_grid(view);
+    canvas->set_clock([this] { return now; });
+    backdrop->set_clock([this] { return now; });
+    window = harness.show(root, kWindow);
+    settle();
+  }
+  // Lets the grid lay out and measure its rows.
+  void settle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      harness.grab(window);
+    }
+  }
+  void deal() {
+    const StageTimes stage = deal_stage_times(kDeal, grid->cards()->size());
+    canvas->set_stage(stage);
+    backdrop->set_stage(stage);
+  }
+  QImage frame_at(int ms) {
+    now = kDeal + milliseconds(ms);
+    canvas->refresh();
+    backdrop->refresh();
+    return harness.grab(window);
+  }
+  MeasuredCard measured(std::int32_t id) const { return grid->bounds()->at(id); }
+  QPoint centre(std::int32_t id) const {
+    const GridRect b = measured(id).bounds;
+    return QPoint(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + b.height / 2));
+  }
+  // Runs the event loop for a while, as the window would between frames.
+  void spin(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+};
+
+std::vector<CardModel> ten_cards() {
+  std::vector<CardModel> cards;
+  for (int i = 0; i < 10; ++i) cards.push_back(card(200 + i));
+  return cards;
+}
+
+TEST(StageBackdropFrames, BandFollowsTheEasedSweep) {
+  HandScene scene(ten_cards());
+  scene.deal();
+  const int row = 60;  // above the hand
+  const QColor page = colour(scene.page);
+  // 0.3 s in: the bands stand symmetric around W × (2e − 0.5): their light's centre is there.
+  QImage image = scene.frame_at(300);
+  EXPECT_TRUE(scene.backdrop->running());
+  const double e = ease_out(1.0 / 3);
+  const int g = static_cast<int>(1400 * (2 * e - 0.5));
+  double weight = 0;
+  double moment = 0;
+  for (int x = 0; x < 1400; ++x) {
+    const int light = brightness(image.pixelColor(x, row)) - brightness(page);
+    weight += light;
+    moment += static_cast<double>(light) * x;
+  }
+  ASSERT_GT(weight, 0);
+  EXPECT_NEAR(moment / weight, g, 3) << "expected " << g;
+  EXPECT_EQ(image.pixelColor(g - 63 - 525 - 5, row), page);  // left of the first band
+  EXPECT_GT(brightness(image.pixelColor(g - 10, row)), brightness(page) + 20);
+  scene.harness.save_png(image, "stage_sweep_300ms");
+
+  // 0.6 s in: the centre has left the window on the right; its first band rises towards the edge.
+  image = scene.frame_at(600);
+  const double e2 = ease_out(2.0 / 3);
+  const int g2 = static_cast<int>(1400 * (2 * e2 - 0.5));
+  ASSERT_GT(g2, 1400);
+  EXPECT_EQ(image.pixelColor(g2 - 63 - 525 - 5, row), page);
+  EXPECT_GT(brightness(image.pixelColor(1390, row)),
+            brightness(image.pixelColor(g2 - 63 - 400, row)));
+  // Fainter than at 0.3 s: the layer fades as 1 − e.
+  EXPECT_LT(brightness(image.pixelColor(1390, row)), brightness(page) + 80);
+
+  // Over at 0.9 s.
+  image = scene.frame_at(900);
+  EXPECT_FALSE(scene.backdrop->running());
+  EXPECT_EQ(image.pixelColor(1390, row), page);
+}
+
+TEST(HandCanvasFrames, CardsAreDealtInTurn) {
+  HandScene scene(ten_cards());
+  const QColor page = colour(scene.page);
+  // Before any deal the grid shows every card.
+  QImage image = scene.frame_at(0);
+  EXPECT_NE(image.pixelColor(scene.centre(209)), page);
+  scene.deal();
+
+  // 1.1 s after the deal: the first card is rising (drawn by the canvas near its place), the
+  // fourth has just started far below, the last has not started (its place is covered).
+  image = scene.frame_at(1100);
+  scene.harness.save_png(image, "hand_mid_deal");
+  EXPECT_TRUE(scene.canvas->moving());
+  EXPECT_NE(image.pixelColor(scene.centre(200)), page);
+  EXPECT_EQ(image.pixelColor(scene.centre(209)), page);
+  EXPECT_EQ(image.pixelColor(scene.centre(203)), page);
+  std::size_t layers = 0;
+  for (const auto& item : scene.canvas->draw_list()) {
+    if (const auto* c = std::get_if<LiftCard>(&item)) {
+      ++layers;
+      EXPECT_LT(c->card->champion_id, 204) << "cards 4 to 9 have not started";
+    }
+  }
+  EXPECT_EQ(layers, 4u);
+
+  // Once the last card has settled the canvas draws nothing and asks for no frame.
+  image = scene.frame_at(2450);
+  EXPECT_FALSE(scene.canvas->moving());
+  EXPECT_TRUE(scene.canvas->draw_list().empty());
+  EXPECT_NE(image.pixelColor(scene.centre(209)), page);
+  scene.spin(30);
+  const int frames = scene.harness.frames(scene.window);
+  scene.spin(100);
+  EXPECT_EQ(scene.harness.frames(scene.window), frames);
+  EXPECT_TRUE(scene.harness.warnings().isEmpty())
+      << scene.harness.warnings().join('\n').toStdString();
+}
+
+TEST(HandCanvasFrames, AnAllyPickBumpsTheLoweredCard) {
+  std::vector<CardModel> cards{card(300), card(301, {CardBadge::PickedByAlly}), card(302)};
+  HandScene scene(cards);
+  // The hand grid sets a taken card 8 px lower.
+  EXPECT_FLOAT_EQ(scene.measured(301).bounds.y, scene.measured(300).bounds.y + 8);
+  const AllyPickMark mark{kDeal, std::make_shared<const CardModel>(card(301)), 301};
+  scene.canvas->set_marks({mark});
+  QImage image = scene.frame_at(100);
+  const float bump = sample_ally_pick_mark(mark, kDeal + milliseconds(100)).bump;
+  ASSERT_GT(bump, 2);
+  const auto& items = scene.canvas->draw_list();
+  ASSERT_EQ(items.size(), 3u);  // its cover, the card, the old face fading over it
+  const auto& raised = std::get<LiftCard>(items[1]);
+  EXPECT_FLOAT_EQ(raised.bounds.y, scene.measured(301).bounds.y - bump);
+  EXPECT_FLOAT_EQ(std::get<LiftCard>(items[2]).opacity, 0.8f);
+  // Its top edge now shows above the place the grid gave it.
+  const GridRect b = scene.measured(301).bounds;
+  const QPoint above(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y - 1));
+  EXPECT_NE(image.pixelColor(above), colour(scene.page));
+  scene.harness.save_png(image, "hand_ally_pick_bump");
+  // The bump settles in 0.35 s, the fade in 0.5 s; then nothing moves.
+  scene.frame_at(500);
+  EXPECT_FALSE(scene.canvas->moving());
+}
+
+TEST(HandCanvasFrames, ReducedMotionSettlesEverythingAtOnce) {
+  HandScene scene(ten_cards());
+  scene.canvas->set_motion(false);
+  scene.backdrop->set_motion(false);
+  scene.deal();
+  scene.canvas->set_marks({AllyPickMark{kDeal, std::make_shared<const CardModel>(card(205)), 205}});
+  const QImage image = scene.frame_at(1100);
+  EXPECT_FALSE(scene.backdrop->running());
+  EXPECT_FALSE(scene.canvas->moving());
+  EXPECT_TRUE(scene.canvas->draw_list().empty());
+  for (std::int32_t id = 200; id < 210; ++id) {
+    EXPECT_NE(image.pixelColor(scene.centre(id)), colour(scene.page)) << id;
+  }
+  EXPECT_EQ(image.pixelColor(700, 60), colour(scene.page));
+  scene.spin(30);
+  const int frames = scene.harness.frames(scene.window);
+  scene.spin(100);
+  EXPECT_EQ(scene.harness.frames(scene.window), frames);
+}
+
+}  // namespace
+}  // namespace th
