@@ -31,9 +31,16 @@ namespace th {
 class ConfigSaver {
  public:
   virtual ~ConfigSaver() = default;
-  // `change`: whether the save sets the API key or keeps it as loaded.
-  virtual void save(Config config, std::filesystem::path path, KeyChange change,
+  // A save that sets the API key.
+  virtual void save(Config config, std::filesystem::path path,
                     std::function<void(CoreResult<void>)> done) = 0;
+  // `change`: whether the save sets the API key or keeps it as loaded. A saver that does not
+  // tell the two apart saves as for a new key.
+  virtual void save(Config config, std::filesystem::path path, KeyChange change,
+                    std::function<void(CoreResult<void>)> done) {
+    (void)change;
+    save(std::move(config), std::move(path), std::move(done));
+  }
 };
 
 // What the view tells the root view.

@@ -27,6 +27,10 @@ class HeldSaver : public ConfigSaver {
   explicit HeldSaver(CredentialStore& credentials, bool hold = false)
       : credentials_(credentials), hold_(hold) {}
 
+  void save(Config config, std::filesystem::path path,
+            std::function<void(CoreResult<void>)> done) override {
+    save(std::move(config), std::move(path), KeyChange::Set, std::move(done));
+  }
   void save(Config config, std::filesystem::path path, KeyChange change,
             std::function<void(CoreResult<void>)> done) override {
     saved.push_back(config);

@@ -46,6 +46,9 @@ const fakes::TestSigningKey& update_key() {
 class CountingSaver : public ConfigSaver {
  public:
   explicit CountingSaver(ConfigSaver& inner) : inner_(inner) {}
+  void save(Config config, fs::path path, std::function<void(CoreResult<void>)> done) override {
+    save(std::move(config), std::move(path), KeyChange::Set, std::move(done));
+  }
   void save(Config config, fs::path path, KeyChange change,
             std::function<void(CoreResult<void>)> done) override {
     ++count;
