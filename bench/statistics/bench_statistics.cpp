@@ -2,8 +2,10 @@
 // 170 champions and the three shipped seasons, from a real SQLite file in WAL mode, with mastery
 // stored and the portrait, card and splash caches filled. Each iteration is one whole call: the
 // champion list, the matches, the computation, the mastery and the three folder listings. The
-// goal is under 50 ms per computation. Each match row carries a raw payload of 30 kB, about the
-// size of a real Arena match, since reading the summary columns walks past it.
+// goal is under 8 ms per computation, since the window runs it within a frame when the season or
+// format changes. Each match row carries a raw payload of 30 kB, about the size of a real Arena
+// match: a summary read that reached the rows themselves would walk past it, so the figure shows
+// the summary index answers those reads alone.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

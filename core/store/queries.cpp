@@ -57,16 +57,6 @@ constexpr std::string_view kSyncedUntilKey = "synced_until_ms:{}";
 
 constexpr int64_t kImportLookBackSeconds = 172'800;  // 48 hours
 
-// The summary query texts, filled once with the constant column list.
-const std::string& summary_query(std::string_view tmpl) {
-  static const std::string by_id = fill(kMatchSummaryTemplate, kMatchSummaryColumns);
-  static const std::string by_account = fill(kAccountMatchesTemplate, kMatchSummaryColumns);
-  static const std::string by_champion = fill(kChampionMatchesTemplate, kMatchSummaryColumns);
-  if (tmpl == kMatchSummaryTemplate) return by_id;
-  if (tmpl == kAccountMatchesTemplate) return by_account;
-  return by_champion;
-}
-
 template <class... Args>
 CoreResult<std::vector<MatchSummary>> load_summaries(sqlite::Database& db, std::string_view sql,
                                                      const Args&... args) {
@@ -111,6 +101,21 @@ CoreResult<std::optional<AccountRow>> query_account(sqlite::Database& db, std::s
 
 }  // namespace
 
+const std::string& match_summary_sql() {
+  static const std::string text = fill(kMatchSummaryTemplate, kMatchSummaryColumns);
+  return text;
+}
+
+const std::string& account_matches_sql() {
+  static const std::string text = fill(kAccountMatchesTemplate, kMatchSummaryColumns);
+  return text;
+}
+
+const std::string& champion_matches_sql() {
+  static const std::string text = fill(kChampionMatchesTemplate, kMatchSummaryColumns);
+  return text;
+}
+
 std::string platform_meta_key(std::string_view puuid) {
   return fill(kPlatformKey, puuid);
 }
@@ -154,7 +159,7 @@ CoreResult<std::optional<MatchSummary>> load_match_summary(MatchStore& store,
                                                            std::string_view puuid,
                                                            std::string_view match_id) {
   auto db = store.connection.lock();
-  auto found = load_summaries(*db, summary_query(kMatchSummaryTemplate), puuid, match_id);
+  auto found = load_summaries(*db, match_summary_sql(), puuid, match_id);
   if (!found) return err(std::move(found).error());
   if (found->empty()) return std::optional<MatchSummary>();
   return std::optional<MatchSummary>(std::move(found->front()));
@@ -163,7 +168,7 @@ CoreResult<std::optional<MatchSummary>> load_match_summary(MatchStore& store,
 CoreResult<std::vector<MatchSummary>> load_account_matches(MatchStore& store,
                                                            std::string_view puuid) {
   auto db = store.connection.lock();
-  return load_summaries(*db, summary_query(kAccountMatchesTemplate), puuid);
+  return load_summaries(*db, account_matches_sql(), puuid);
 }
 
 CoreResult<std::vector<MatchSummary>> load_champion_matches(MatchStore& store,
@@ -171,8 +176,7 @@ CoreResult<std::vector<MatchSummary>> load_champion_matches(MatchStore& store,
                                                             uint32_t champion_id, int64_t from_ms,
                                                             int64_t to_ms) {
   auto db = store.connection.lock();
-  return load_summaries(*db, summary_query(kChampionMatchesTemplate), puuid, champion_id, from_ms,
-                        to_ms);
+  return load_summaries(*db, champion_matches_sql(), puuid, champion_id, from_ms, to_ms);
 }
 
 CoreResult<std::optional<int64_t>> latest_match_start(MatchStore& store, std::string_view puuid) {

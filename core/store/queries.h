@@ -27,6 +27,13 @@ inline constexpr std::string_view kMatchSummaryColumns =
 // Reads a MatchSummary from the current row of a statement selecting kMatchSummaryColumns.
 CoreResult<MatchSummary> read_match_summary(const sqlite::Statement& stmt);
 
+// The statement texts of the summary reads below (one match, an account's matches, one
+// champion's matches in a time window), filled once with kMatchSummaryColumns. Exposed so their
+// query plans can be checked against the schema's indexes.
+const std::string& match_summary_sql();
+const std::string& account_matches_sql();
+const std::string& champion_matches_sql();
+
 CoreResult<std::optional<MatchSummary>> load_match_summary(MatchStore& store,
                                                            std::string_view puuid,
                                                            std::string_view match_id);

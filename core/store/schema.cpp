@@ -85,6 +85,11 @@ const char* const kProvisionalIndex =
     "CREATE INDEX IF NOT EXISTS provisional_matches ON matches (provisional)\n"
     "  WHERE provisional = 1;";
 
+const char* const kSummaryIndex =
+    "CREATE INDEX IF NOT EXISTS matches_summary ON matches\n"
+    "  (puuid, started_at_ms, match_id, queue_id, champion_id, champion_name, placement, win,\n"
+    "   provisional);";
+
 namespace {
 
 constexpr std::string_view kColumnExists = "SELECT 1 FROM pragma_table_info('{}') WHERE name = ?1";
@@ -122,6 +127,7 @@ CoreResult<void> apply_schema(sqlite::Database& db) {
   if (auto done = add_column_if_missing(db, kMatchesTable, kProvisionalColumn); !done) return done;
   if (auto done = add_column_if_missing(db, kAccountsTable, kFriendColumn); !done) return done;
   if (auto done = db.execute_batch(kProvisionalIndex); !done) return done;
+  if (auto done = db.execute_batch(kSummaryIndex); !done) return done;
   return clear_stale_block_raws(db);
 }
 

@@ -14,6 +14,12 @@ extern const char* const kCoreTables;        // journal mode, accounts, matches,
 extern const char* const kDeathRecapTables;  // death_recap_fetches, death_recap_entries
 extern const char* const kEndOfGameTables;   // end_of_game_blocks and its indexes
 extern const char* const kProvisionalIndex;  // created after the column migrations
+// Covers every column the summary reads of `matches` select, in the order of the account
+// listing, so those reads never touch a row itself: `provisional` stands after `raw` in the
+// table, and reaching it from the row walks the whole match text. Created after the column
+// migrations; a file that has it stays readable and writable by a program that does not know
+// it, since SQLite keeps every index of a table up to date on its own.
+extern const char* const kSummaryIndex;
 
 // Columns added to databases written before they existed.
 inline constexpr std::string_view kMatchesTable = "matches";

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "core/store/queries.h"
 #include "core/store/schema.h"
 #include "core/store/store.h"
 #include "tests/store/store_support.h"
@@ -104,6 +105,8 @@ const std::vector<std::string> kExpectedSchema = {
     "  raw|TEXT|1|NULL|0",
     "  provisional|INTEGER|1|0|0",
     "  index matches_by_id|0|c|0 match_id",
+    "  index matches_summary|0|c|0 puuid started_at_ms match_id queue_id champion_id champion_name"
+    " placement win provisional",
     "  index provisional_matches|0|c|1 provisional WHERE provisional = 1",
     "  index sqlite_autoindex_matches_1|1|pk|0 puuid match_id",
     "table meta",
@@ -183,6 +186,42 @@ TEST(StoreSchema, OlderDatabaseMigratesOnceAndKeepsItsRows) {
   auto store = test::open_test_store(path);
   ASSERT_TRUE(store);
   EXPECT_EQ(whole_database(*store), after_first);
+}
+
+// The steps of SQLite's plan for a statement, one detail text per step.
+std::vector<std::string> query_plan(sqlite::Database& db, const std::string& sql) {
+  std::vector<std::string> steps;
+  for (const std::string& row : rows_of(db, "EXPLAIN QUERY PLAN " + sql)) {
+    steps.push_back(row.substr(row.rfind('|') + 1));
+  }
+  return steps;
+}
+
+// The statistics and the match list read summaries of thousands of rows whose match text runs
+// over many pages: those reads must be answered from an index alone, in the order they ask for
+// (no sort step), on a new file and on one migrated from the earlier schema. The lookup of one
+// match keeps the primary key.
+TEST(StoreSchema, SummaryReadsAreAnsweredByTheSummaryIndex) {
+  TempFolder temp;
+  write_old_database(temp.path() / "old.db");
+  struct Case {
+    const std::string& sql;
+    std::vector<std::string> plan;
+  };
+  const Case cases[] = {
+      {account_matches_sql(), {"SEARCH matches USING COVERING INDEX matches_summary (puuid=?)"}},
+      {champion_matches_sql(),
+       {"SEARCH matches USING COVERING INDEX matches_summary (puuid=? AND started_at_ms>? AND "
+        "started_at_ms<?)"}},
+      {match_summary_sql(),
+       {"SEARCH matches USING INDEX sqlite_autoindex_matches_1 (puuid=? AND match_id=?)"}},
+  };
+  for (const char* file : {"new.db", "old.db"}) {
+    auto store = test::open_test_store(temp.path() / file);
+    ASSERT_TRUE(store) << file;
+    auto db = store->connection.lock();
+    for (const Case& c : cases) EXPECT_EQ(query_plan(*db, c.sql), c.plan) << file << ": " << c.sql;
+  }
 }
 
 TEST(StoreSchema, OpeningClearsOnlyTheTextsOfBlocksWhoseMatchIsFinal) {

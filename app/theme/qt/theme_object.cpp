@@ -6,10 +6,6 @@
 
 namespace th {
 
-QColor to_qcolor(Rgba c) {
-  return QColor(c.r, c.g, c.b, c.a);
-}
-
 ThemeObject& ThemeObject::instance() {
   static ThemeObject* object = new ThemeObject();  // lives until the process ends
   return *object;

@@ -124,6 +124,8 @@ class ThemeObject : public QObject {
 };
 
 // Qt reads "#aarrggbb": our colours always go through this conversion instead.
-QColor to_qcolor(Rgba color);
+inline QColor to_qcolor(Rgba color) {
+  return QColor(color.r, color.g, color.b, color.a);
+}
 
 }  // namespace th

@@ -5,6 +5,8 @@
 
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -61,30 +63,43 @@ TEST(QmlSmoke, EveryFileOfTheProgramLoadsWithoutWarnings) {
   ViewObjects objects;
   auto properties = required_properties(objects);
 
-  std::set<QString> expected;
+  std::set<std::string> expected;
   for (const QString& name : QString(TH_PROGRAM_QML).split(',', Qt::SkipEmptyParts)) {
-    expected.insert(name);
+    expected.insert(name.toStdString());
   }
-  std::set<QString> loaded;
+  std::set<std::string> loaded;
   QDirIterator files(":/Tallyhorn", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString path = files.next();
     const QString name = path.section('/', -1);
     test::QmlHarness harness;
     QVariantMap initial = properties.count(name) ? properties[name] : QVariantMap{};
-    QObject* object = harness.load(QUrl("qrc" + path), initial);
-    EXPECT_NE(object, nullptr) << path.toStdString();
+    // An item is made inside a window, as the views place it: its bindings to its parent hold
+    // from the start.
+    QQuickWindow host;
+    host.resize(640, 400);
+    QQmlComponent component(&harness.engine(), QUrl("qrc" + path));
+    QStringList errors;
+    QObject* object =
+        component.isError() ? nullptr : component.beginCreate(harness.engine().rootContext());
     if (object) {
-      if (auto* window = qobject_cast<QQuickWindow*>(object)) {
-        window->setVisible(true);
-        harness.grab(window);
-      } else if (qobject_cast<QQuickItem*>(object)) {
-        harness.grab(harness.show(object, QSize(640, 400)));
-      }
+      component.setInitialProperties(object, initial);
+      if (auto* item = qobject_cast<QQuickItem*>(object)) item->setParentItem(host.contentItem());
+      component.completeCreate();
     }
+    for (const QQmlError& e : component.errors()) errors << e.toString();
+    EXPECT_NE(object, nullptr) << path.toStdString() << "\n" << errors.join("\n").toStdString();
+    if (auto* window = qobject_cast<QQuickWindow*>(object)) {
+      window->setVisible(true);
+      harness.grab(window);
+    } else if (object) {
+      host.show();
+      harness.grab(&host);
+    }
+    delete object;
     EXPECT_TRUE(harness.warnings().isEmpty()) << path.toStdString() << "\n"
                                               << harness.warnings().join("\n").toStdString();
-    loaded.insert(name);
+    loaded.insert(name.toStdString());
   }
   // A file of the sources that no module carries (or whose module the test does not link).
   EXPECT_EQ(loaded, expected);

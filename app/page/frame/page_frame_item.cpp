@@ -1,0 +1,70 @@
+#include "app/page/frame/page_frame_item.h"
+
+#include <QQuickWindow>
+#include <QVariantMap>
+
+namespace th {
+
+PageFrameItem::PageFrameItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+void PageFrameItem::set_page(Page* page) {
+  page_ = page;
+  if (page_) {
+    page_->on_redraw = [this] { emit pageChanged(); };
+    page_->on_animation_frame = [this] { ask_frame(); };
+  }
+  emit pageChanged();
+}
+
+QVariantList PageFrameItem::tabs() const {
+  QVariantList out;
+  if (!page_) return out;
+  for (const TabEntry& tab : page_->tabs()) {
+    if (tab.kind < 0) continue;
+    QVariantMap entry;
+    entry["id"] = QString::fromUtf8(tab.id);
+    entry["label"] = QString::fromUtf8(tab.label);
+    entry["kind"] = static_cast<int>(tab.kind);
+    entry["selected"] = tab_selected(tab.kind, page_->target_kind);
+    out.push_back(entry);
+  }
+  return out;
+}
+
+qreal PageFrameItem::fade() const {
+  return page_ ? std::clamp(page_->fade_value(), 0.0f, 1.0f) : 0.0;
+}
+
+void PageFrameItem::set_dark(bool dark) {
+  if (dark == dark_) return;
+  dark_ = dark;
+  emit darkChanged();
+}
+
+QColor PageFrameItem::role(const char* key) const {
+  const std::optional<Rgba> c = palette_color(dark_ ? ThemeMode::dark : ThemeMode::light, key);
+  if (!c) return {};
+  return QColor(c->r, c->g, c->b, c->a);
+}
+
+void PageFrameItem::requestKind(int kind) {
+  if (page_ && kind >= 0 && kind <= kInGameKind)
+    page_->request_page_kind(static_cast<uint8_t>(kind));
+}
+
+// One transition tick per frame the page asked for.
+void PageFrameItem::ask_frame() {
+  if (frame_asked_ || !window()) return;
+  frame_asked_ = true;
+  connect(
+      window(), &QQuickWindow::frameSwapped, this, [this] { on_frame(); },
+      Qt::SingleShotConnection);
+  window()->update();
+}
+
+void PageFrameItem::on_frame() {
+  frame_asked_ = false;
+  if (page_) page_->tick_page_transition();
+}
+
+}  // namespace th

@@ -1,0 +1,65 @@
+#pragma once
+// The Qt side of the page frame: exposes the tab bar, the fade value and the frame's colours of a
+// Page to QML, forwards the tab clicks, and drives the page's transition ticks from the window's
+// frames (a frame is asked for only while the page asks for one).
+#include <QtQml/qqmlregistration.h>
+
+#include <QColor>
+#include <QQuickItem>
+#include <QVariantList>
+
+#include "app/page/page.h"
+#include "app/theme/palette.h"
+
+namespace th {
+
+class PageFrameItem : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantList tabs READ tabs NOTIFY pageChanged)
+  Q_PROPERTY(qreal fade READ fade NOTIFY pageChanged)
+  Q_PROPERTY(bool dark READ dark WRITE set_dark NOTIFY darkChanged)
+  Q_PROPERTY(QColor background READ background NOTIFY darkChanged)
+  Q_PROPERTY(QColor tabForeground READ tab_foreground NOTIFY darkChanged)
+  Q_PROPERTY(QColor tabActiveBackground READ tab_active_background NOTIFY darkChanged)
+  Q_PROPERTY(QColor tabActiveForeground READ tab_active_foreground NOTIFY darkChanged)
+  Q_PROPERTY(QColor accentBackground READ accent_background NOTIFY darkChanged)
+  Q_PROPERTY(QColor accentForeground READ accent_foreground NOTIFY darkChanged)
+  Q_PROPERTY(QColor border READ border NOTIFY darkChanged)
+
+ public:
+  explicit PageFrameItem(QQuickItem* parent = nullptr);
+
+  // The page this item draws (owned elsewhere, outlives the item).
+  void set_page(Page* page);
+  Page* page() const { return page_; }
+
+  QVariantList tabs() const;
+  qreal fade() const;
+  bool dark() const { return dark_; }
+  void set_dark(bool dark);
+  QColor background() const { return role("background"); }
+  QColor tab_foreground() const { return role("tab.foreground"); }
+  QColor tab_active_background() const { return role("tab.active.background"); }
+  QColor tab_active_foreground() const { return role("tab.active.foreground"); }
+  QColor accent_background() const { return role("accent.background"); }
+  QColor accent_foreground() const { return role("accent.foreground"); }
+  QColor border() const { return role("border"); }
+
+  Q_INVOKABLE void requestKind(int kind);
+
+ signals:
+  void pageChanged();
+  void darkChanged();
+
+ private:
+  QColor role(const char* key) const;
+  void ask_frame();
+  void on_frame();
+
+  Page* page_ = nullptr;
+  bool dark_ = false;
+  bool frame_asked_ = false;
+};
+
+}  // namespace th

@@ -1,0 +1,218 @@
+import QtQuick
+import Tallyhorn.ViewKit
+import Tallyhorn.Theme
+import Tallyhorn.Recap
+
+// One player of the recap: the row line (champion, Riot ID, items and augments, level, K/D/A,
+// damage to champions, chevron) and, while expanded, the player's details under it. The local
+// player's frame takes the link colour.
+Rectangle {
+    id: frame
+    required property var player
+    required property RecapPaneModel paneModel
+    readonly property var colors: paneModel.palette.colors
+    readonly property var partColors: paneModel.partColors
+    property string fontFamily: "Inter Variable"
+    readonly property alias line: line
+    readonly property color linkColor: colors["link"]
+
+    objectName: "recap-frame-" + player.index
+    radius: 6
+    border.width: 1
+    border.color: player.isLocal ? linkColor : "transparent"
+    color: player.isLocal ? Qt.rgba(linkColor.r, linkColor.g, linkColor.b, linkColor.a * 0.08)
+                          : "transparent"
+    height: column.height
+
+    // Fixed columns of the line: level 72, K/D/A 120, damage 180, the chevron, and their gaps.
+    readonly property real statsWidth: 72 + 120 + 180 + 16 + 4 * 12
+
+    component StatColumn: Column {
+        property string label
+        spacing: 0
+        Text {
+            text: parent.label
+            textFormat: Text.PlainText
+            font.family: frame.fontFamily
+            font.pixelSize: 12
+            color: frame.colors["muted.foreground"]
+        }
+    }
+
+    component ValueText: Text {
+        property var value: ({"text": "", "placeholder": false})
+        text: value.text
+        textFormat: Text.PlainText
+        font.family: frame.fontFamily
+        color: value.placeholder ? frame.colors["muted.foreground"] : line.textColor
+    }
+
+    Column {
+        id: column
+        width: frame.width
+
+        Rectangle {
+            id: line
+            objectName: "recap-player-" + frame.player.index
+            width: frame.width
+            height: lineContent.height + 8
+            radius: 6
+            border.width: 1
+            border.color: "transparent"
+            color: lineHover.containsMouse ? frame.colors["accent.background"] : "transparent"
+            readonly property color textColor: lineHover.containsMouse
+                                               ? frame.colors["accent.foreground"]
+                                               : frame.colors["foreground"]
+            readonly property real innerWidth: width - 16
+            readonly property bool wraps: innerWidth < 238 + frame.statsWidth
+
+            MouseArea {
+                id: lineHover
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: frame.paneModel.toggle(frame.player.index)
+            }
+            HoverTip {
+                anchors.fill: parent
+                shown: lineHover.containsMouse && strips.hovered === 0
+                text: frame.player.tooltip
+                colors: frame.colors
+            }
+
+            Item {
+                id: lineContent
+                x: 8
+                y: 4
+                width: line.innerWidth
+                height: line.wraps ? identity.height + 4 + stats.height
+                                   : Math.max(identity.height, stats.height)
+
+                Column {
+                    id: identity
+                    width: line.wraps ? lineContent.width : lineContent.width - frame.statsWidth
+                    y: line.wraps ? 0 : (lineContent.height - height) / 2
+                    spacing: 4
+                    Row {
+                        spacing: 12
+                        PortraitItem {
+                            objectName: "portrait"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 32
+                            height: 32
+                            radius: 6
+                            images: frame.paneModel.images
+                            path: frame.player.portrait
+                            placeholder: frame.colors["border"]
+                        }
+                        Column {
+                            width: Math.max(140, identity.width - 44)
+                            clip: true
+                            Text {
+                                objectName: "champion"
+                                width: parent.width
+                                text: frame.player.championName
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.family: frame.fontFamily
+                                font.pixelSize: 14
+                                font.weight: Font.DemiBold
+                                color: line.textColor
+                            }
+                            ValueText {
+                                objectName: "riot-id"
+                                width: parent.width
+                                elide: Text.ElideRight
+                                font.pixelSize: 12
+                                value: frame.player.name
+                            }
+                        }
+                    }
+                    ItemStrips {
+                        id: strips
+                        leftPadding: 44
+                        width: identity.width
+                        player: frame.player
+                        paneModel: frame.paneModel
+                        fontFamily: frame.fontFamily
+                    }
+                }
+
+                Row {
+                    id: stats
+                    x: line.wraps ? 0 : identity.width + 12
+                    y: line.wraps ? identity.height + 4 : (lineContent.height - height) / 2
+                    spacing: 12
+                    StatColumn {
+                        width: 72
+                        label: frame.paneModel.texts["level"]
+                        ValueText {
+                            objectName: "level"
+                            font.pixelSize: 14
+                            value: frame.player.level
+                        }
+                    }
+                    StatColumn {
+                        width: 120
+                        label: frame.paneModel.texts["kda"]
+                        ValueText {
+                            objectName: "kda"
+                            font.pixelSize: 14
+                            value: frame.player.kda
+                        }
+                    }
+                    StatColumn {
+                        width: 180
+                        label: frame.paneModel.texts["damage"]
+                        Row {
+                            spacing: 8
+                            RecapBarItem {
+                                objectName: "damage-bar"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 90
+                                height: 6
+                                trackColor: frame.colors["border"]
+                                segments: {
+                                    const column = frame.player.column
+                                    if (!column.splitBar)
+                                        return [{"fraction": column.scale,
+                                                 "color": frame.colors["muted.foreground"]}]
+                                    const out = []
+                                    for (const s of column.segments)
+                                        out.push({"fraction": s.fraction,
+                                                  "color": frame.partColors[s.part]})
+                                    return out
+                                }
+                            }
+                            ValueText {
+                                objectName: "damage-total"
+                                font.pixelSize: 14
+                                value: frame.player.column.total
+                            }
+                        }
+                    }
+                    Icon {
+                        objectName: "chevron"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 16
+                        height: 16
+                        name: frame.player.expanded ? "chevron-down" : "chevron-right"
+                        color: frame.colors["muted.foreground"]
+                    }
+                }
+            }
+        }
+
+        Loader {
+            active: frame.player.expanded
+            width: frame.width
+            sourceComponent: Component {
+                PlayerDetails {
+                    width: frame.width
+                    player: frame.player
+                    paneModel: frame.paneModel
+                    fontFamily: frame.fontFamily
+                }
+            }
+        }
+    }
+}

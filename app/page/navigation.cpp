@@ -1,0 +1,207 @@
+// Page kinds: the tab bar, the two-phase fade between kinds and what a change of kind does.
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/motion/motion_watch.h"
+#include "app/page/page.h"
+
+namespace th {
+
+float page_fade_progress(const PageTransition& transition, MonoTime now) {
+  if (!transition.start) return 0;
+  const double elapsed = now > *transition.start
+                             ? std::chrono::duration<double>(now - *transition.start).count()
+                             : 0.0;
+  const double duration = transition.phase == 1 ? kFadeInSeconds : kFadeOutSeconds;
+  return static_cast<float>(std::min(elapsed / duration, 1.0));
+}
+
+float page_fade_value(const PageTransition& transition, MonoTime now) {
+  if (!transition.start) return 0;
+  const float m = page_fade_progress(transition, now);
+  const float v0 = transition.start_value;
+  if (transition.phase == 1) {
+    const float rest = 1 - m;
+    return v0 * rest * rest * rest;
+  }
+  return v0 + m * m * (1 - v0);
+}
+
+std::vector<TabEntry> tab_entries(const TabState& state) {
+  return {
+      {"tab-challenge", "D\u00e9fi", kHomeKind},
+      {"tab-matches", "Parties", kMatchesKind},
+      {"tab-champ-select", "S\u00e9lection",
+       static_cast<int8_t>(state.champ_select_held ? kChampSelectKind : -1)},
+      {"tab-in-game", "En partie",
+       static_cast<int8_t>(!state.champ_select_held && state.game_session_present ? kInGameKind
+                                                                                  : -1)},
+  };
+}
+
+bool tab_selected(int8_t tab_kind, uint8_t target_kind) {
+  const uint8_t selected = target_kind == kStatisticsKind ? uint8_t{kHomeKind} : target_kind;
+  return tab_kind >= 0 && static_cast<uint8_t>(tab_kind) == selected;
+}
+
+std::vector<TabEntry> Page::tabs() const {
+  return tab_entries({champ_select_session.has_value(), game_session.has_value()});
+}
+
+bool Page::motion_suppressed() const {
+  return reduced_motion() || window_animations_suppressed || page_motion_hold;
+}
+
+void Page::request_page_kind(uint8_t kind) {
+  if (kind == kInGameKind && (champ_select_session || !game_session)) return;
+  if (kind == kChampSelectKind && !champ_select_session) return;
+  if (kind == target_kind) return;
+  target_kind = kind;
+  card_lift.clear();
+  if (motion_suppressed()) {
+    if (hand_exit) {
+      hand_exit = false;
+      champ_select_session.reset();
+      later(LaterOp::ApplyChampSelectSession, 0);
+    }
+    page_transition.start.reset();
+    apply_page_kind();
+    later(LaterOp::StartRingHighlight);
+    redraw();
+    return;
+  }
+  const MonoTime now = clock_.monotonic();
+  const float v = page_fade_value(page_transition, now);
+  page_transition.start = now;
+  page_transition.start_value = v;
+  page_transition.phase = kind == shown_kind ? 1 : 0;
+  if (!transition_tick_requested) {
+    transition_tick_requested = true;
+    ask_frame();
+  }
+  redraw();
+}
+
+void Page::tick_page_transition() {
+  transition_tick_requested = false;
+  if (!page_transition.start) return;
+  const MonoTime now = clock_.monotonic();
+  const float m = page_fade_progress(page_transition, now);
+  if (m < 1) {
+    transition_tick_requested = true;
+    ask_frame();
+    redraw();
+    return;
+  }
+  if (page_transition.phase == 1) {
+    finish_page_transition();
+    return;
+  }
+  if (hand_exit) {
+    hand_exit = false;
+    champ_select_session.reset();
+    later(LaterOp::ApplyChampSelectSession, 0);
+  }
+  apply_page_kind();
+  page_transition.start = now;
+  page_transition.start_value = 1.0f;
+  page_transition.phase = 1;
+  if (!transition_tick_requested) {
+    transition_tick_requested = true;
+    ask_frame();
+  }
+  redraw();
+}
+
+void Page::finish_page_transition() {
+  if (hand_exit) {
+    hand_exit = false;
+    champ_select_session.reset();
+    later(LaterOp::ApplyChampSelectSession, 0);
+  }
+  page_transition.start.reset();
+  apply_page_kind();
+  later(LaterOp::StartRingHighlight);
+  redraw();
+}
+
+void Page::release_images_for(uint8_t kind) {
+  if (kind != kHomeKind) home_grid->card_grid_images_changed();
+  if (kind != kChampSelectKind) {
+    hand_grid->card_grid_images_changed();
+    others_grid->card_grid_images_changed();
+  }
+  if (kind != kMatchesKind) later(LaterOp::RefreshMatchImages);
+  if (kind != kStatisticsKind) later(LaterOp::ReleaseChampionTableImages);
+  if (kind == kStatisticsKind) later(LaterOp::ReleaseBannerImages);
+}
+
+void Page::apply_page_kind() {
+  const uint8_t old_kind = shown_kind;
+  const uint8_t new_kind = target_kind;
+  if (old_kind == new_kind) return;
+  shown_kind = new_kind;
+  install_held_home_cards();
+  if (old_kind == kMatchesKind) {
+    MatchesScreen& s = matches_screen;
+    later(LaterOp::RefreshMatchImages);
+    if (s.matches_error || s.match_rows_in_flight) s.match_rows_stale = true;
+    ++s.match_rows_generation;
+    s.selected_match.reset();
+    s.wanted_match.reset();
+    s.detail_state = 5;
+    ++s.recap_generation;
+    s.pending_death_recap = false;
+  }
+  if (old_kind == kChampSelectKind) {
+    champ_select_deal = false;
+    deal_pending = false;
+    ally_pick_marks = 0;
+    pending_hand_hover = false;
+  }
+  if (new_kind == kMatchesKind) later(LaterOp::ResetMatchesScreen);
+  refilter_champion_table();
+  if (home_cards_stale) rebuild_home_cards();
+  refilter_home_cards();
+  if (new_kind == kInGameKind) {
+    later(LaterOp::RefreshInGamePage);
+  } else if (old_kind == kInGameKind && !game_session) {
+    reset_in_game_panel();
+  }
+  later(LaterOp::UpdateRingState);
+  release_images_for(new_kind);
+}
+
+void Page::hold_page_motion() {
+  page_motion_hold = true;
+  later(LaterOp::RestartChampSelectCards);
+  card_lift.clear();
+  finish_page_transition();
+  home_grid->card_grid_images_changed();
+  hand_grid->card_grid_images_changed();
+  others_grid->card_grid_images_changed();
+  later(LaterOp::ReleaseBannerImages);
+  later(LaterOp::ReleaseChampionTableImages);
+  later(LaterOp::RefreshMatchImages);
+}
+
+void Page::release_page_motion() {
+  page_motion_hold = false;
+  later(LaterOp::StartRingHighlight);
+  later(LaterOp::StartChampSelectDeal);
+}
+
+void Page::render_page_bookkeeping() {
+  const MonoTime now = clock_.monotonic();
+  card_lift.prune_settled_lift_tracks(now);
+  card_lift.prune_settled_hover_tracks(now);
+  if (card_lift.card_lift_running(now)) ask_frame();
+  if ((ally_pick_marks > 0 || pending_hand_hover || champ_select_deal) && !stage_tick_requested) {
+    stage_tick_requested = true;
+    later(LaterOp::ChampSelectMotionTick);
+    ask_frame();
+  }
+}
+
+}  // namespace th

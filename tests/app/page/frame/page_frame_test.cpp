@@ -1,0 +1,99 @@
+// The page frame offscreen: the tabs the sessions show, a click forwarded to the page, the fade
+// overlay while a transition runs, and no frame drawn while nothing moves.
+#include <gtest/gtest.h>
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QFontDatabase>
+#include <QTest>
+
+#include "app/motion/motion_watch.h"
+#include "app/page/frame/page_frame_item.h"
+#include "core/store/store.h"
+#include "tests/qt_support/qml_harness.h"
+#include "tests/store/store_support.h"
+
+Q_IMPORT_QML_PLUGIN(Tallyhorn_PageFramePlugin)
+
+namespace th::test {
+namespace {
+
+class NoJobs final : public PageJobs {
+ public:
+  void start_account_refresh() override {}
+};
+
+class PageFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf"})
+      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + f);
+    auto opened = open_test_store(folder.path() / "tallyhorn.db");
+    ASSERT_TRUE(opened);
+    store = StoreHandle(std::move(opened));
+    page = build_page(store, {}, make_worker_channel().first, std::make_unique<NoJobs>());
+  }
+
+  // Shows the frame over the page; null when it could not be shown.
+  PageFrameItem* show(bool dark) {
+    QObject* root = harness.load_text(
+        "import QtQuick\nimport Tallyhorn.PageFrame\nPageFrame { width: 900; height: 300 }\n");
+    auto* frame = qobject_cast<PageFrameItem*>(root);
+    if (!frame) return nullptr;
+    frame->set_dark(dark);
+    frame->set_page(page.get());
+    window = harness.show(root, QSize(900, 300));
+    if (!QTest::qWaitForWindowExposed(window)) return nullptr;
+    return frame;
+  }
+
+  QmlHarness harness;
+  TempFolder folder;
+  StoreHandle store;
+  std::unique_ptr<Page> page;
+  QQuickWindow* window = nullptr;
+};
+
+TEST_F(PageFrameTest, WithoutALeagueClientOnlyTheChallengeAndMatchesTabsShow) {
+  PageFrameItem* frame = show(false);
+  ASSERT_NE(frame, nullptr) << harness.warnings().join("\n").toStdString();
+  EXPECT_NE(QmlHarness::find(frame, "tab-challenge"), nullptr);
+  EXPECT_NE(QmlHarness::find(frame, "tab-matches"), nullptr);
+  EXPECT_EQ(QmlHarness::find(frame, "tab-in-game"), nullptr);
+  EXPECT_EQ(QmlHarness::find(frame, "tab-champ-select"), nullptr);
+  harness.save_png(harness.grab(window), "page_frame_light");
+
+  ClientSession game;
+  game.kind = ClientSession::Kind::Known;
+  game.game_id = 4;
+  set_reduced_motion(true);
+  page->apply_worker_message(msg::GameSession{game});
+  set_reduced_motion(false);
+  QTest::qWait(0);
+  EXPECT_NE(QmlHarness::find(frame, "tab-in-game"), nullptr);
+  EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join("\n").toStdString();
+}
+
+TEST_F(PageFrameTest, AClickFadesTheBodyAndAnIdlePageDrawsNoFrame) {
+  PageFrameItem* frame = show(true);
+  ASSERT_NE(frame, nullptr) << harness.warnings().join("\n").toStdString();
+  harness.save_png(harness.grab(window), "page_frame_dark");
+  auto* tab = qobject_cast<QQuickItem*>(QmlHarness::find(frame, "tab-matches"));
+  ASSERT_NE(tab, nullptr);
+  const QPointF centre = tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+  EXPECT_EQ(page->target_kind, kMatchesKind);
+  EXPECT_TRUE(page->page_transition.start);
+  // The window's frames drive the fade to its end.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !page->page_transition.start; }, 10000));
+  EXPECT_EQ(page->shown_kind, kMatchesKind);
+  EXPECT_EQ(frame->fade(), 0.0);
+
+  QTest::qWait(50);  // the frame that removes the overlay
+  const int frames = harness.frames(window);
+  QTest::qWait(150);
+  EXPECT_EQ(harness.frames(window), frames);
+  EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace th::test
