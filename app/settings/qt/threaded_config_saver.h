@@ -20,6 +20,10 @@ class ThreadedConfigSaver : public QObject, public ConfigSaver {
   ~ThreadedConfigSaver() override;
 
   void save(Config config, std::filesystem::path path,
+            std::function<void(CoreResult<void>)> done) override {
+    save(std::move(config), std::move(path), KeyChange::Set, std::move(done));
+  }
+  void save(Config config, std::filesystem::path path, KeyChange change,
             std::function<void(CoreResult<void>)> done) override;
 
  private:

@@ -47,6 +47,12 @@ struct ViewObjects {
 std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
   return {
       {"KeyFormView.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
+      {"PreferencesSection.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
+      {"AccountsSection.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
+      {"AccountGroup.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
+      {"AccountLine.qml",
+       {{"form", QVariant::fromValue(&objects.form_model)},
+        {"modelData", QVariantMap{{"label", "Ada#EUW"}, {"number", 0}, {"client", false}}}}},
       {"MainWindow.qml", {{"root", QVariant::fromValue(&objects.root)}}},
       {"UnavailableWindow.qml", {{"root", QVariant::fromValue(&objects.unavailable)}}},
   };

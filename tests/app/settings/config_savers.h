@@ -29,9 +29,14 @@ class HeldSaver : public ConfigSaver {
 
   void save(Config config, std::filesystem::path path,
             std::function<void(CoreResult<void>)> done) override {
+    save(std::move(config), std::move(path), KeyChange::Set, std::move(done));
+  }
+  void save(Config config, std::filesystem::path path, KeyChange change,
+            std::function<void(CoreResult<void>)> done) override {
     saved.push_back(config);
-    pending_.push_back(
-        [this, config, path, done] { done(save_config(config, path, credentials_)); });
+    pending_.push_back([this, config, path, change, done] {
+      done(save_config(config, path, credentials_, change));
+    });
     if (!hold_) finish_all();
   }
   // Runs the saves asked for so far, in order.

@@ -33,7 +33,7 @@ class KeyFormView : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  QQuickWindow* open(bool first_run, Config config = {}) {
+  QQuickWindow* open(bool first_run, Config config = {}, QSize size = QSize(800, 500)) {
     form_ = std::make_unique<KeyForm>(
         KeyFormInit{dir_ / "config.toml", std::move(config), nullptr, first_run}, saver_);
     model_ = std::make_unique<KeyFormModel>(*form_);
@@ -43,7 +43,7 @@ class KeyFormView : public ::testing::Test {
                           {{"form", QVariant::fromValue(model_.get())}});
     EXPECT_NE(root_, nullptr) << harness_.warnings().join("\n").toStdString();
     if (!root_) return nullptr;
-    QQuickWindow* window = harness_.show(root_, QSize(800, 500));
+    QQuickWindow* window = harness_.show(root_, size);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     return window;
   }
@@ -112,7 +112,8 @@ TEST_F(KeyFormView, FirstRunSavesATypedKeyThroughTheSavingThread) {
 TEST_F(KeyFormView, SettingsScreenAndBack) {
   Config config;
   config.riot_api_key = "RGAPI-stored";
-  QQuickWindow* window = open(false, config);
+  // The settings screen with its sections is taller than the key screen.
+  QQuickWindow* window = open(false, config, QSize(800, 1000));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(text_of("key-form-title"), "Paramètres");
   EXPECT_EQ(text_of("save"), "Enregistrer la clé");
