@@ -1,9 +1,12 @@
 #include "app/main/window/windows.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QQmlComponent>
 #include <QTimer>
 
+#include "app/logon/logon.h"
+#include "app/release/staged_update.h"
 #include "core/store/queries.h"
 
 namespace th {
@@ -107,8 +110,30 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
   // The settings view and the root view state come first: the window's QML binds to them.
   w->saver_ = std::make_unique<ThreadedConfigSaver>(w->services_.credentials);
   w->form_ = std::make_unique<KeyForm>(
-      KeyFormInit{init.config_path, init.config, init.riot_client, w->needs_setup_}, *w->saver_);
+      KeyFormInit{init.config_path, init.config, init.riot_client, w->needs_setup_, init.store,
+                  logon::logon_command(), logon::logon_keys(), release::this_program()},
+      *w->saver_);
   w->form_model_ = std::make_unique<KeyFormModel>(*w->form_);
+  // What the settings sections ask of the window around them.
+  KeyFormHooks form_hooks;
+  form_hooks.apply_theme = [w](ThemePreference preference) {
+    if (w->theme_) w->theme_->set_preference(preference);
+  };
+  form_hooks.install_tray = [w] {
+    if (!w->tray_) w->tray_ = install_tray(w->window_, w->services_, nullptr);
+    return w->tray_ != nullptr;
+  };
+  form_hooks.remove_tray = [w] { w->tray_.reset(); };
+  form_hooks.spawn_update_check = [w](bool beta, release::UpdateSender reply) {
+    if (w->services_.start_update_check) w->services_.start_update_check(beta, std::move(reply));
+  };
+  form_hooks.quit = [] { QCoreApplication::quit(); };
+  w->form_model_->bind_ui_thread(form_hooks);
+  w->form_->set_hooks(std::move(form_hooks));
+  // Until the settings view takes over the handler, the first check's outcome is its own.
+  w->on_update_outcome_ = [w](release::UpdateCheckOutcome outcome) {
+    w->form_->apply_update_check_outcome(outcome);
+  };
 
   RootViewState::Effects effects;
   effects.start_workers = [w] {
@@ -129,6 +154,7 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
   effects.settle_account_selection = [w](const std::string& puuid) {
     if (w->page_.settle_account_selection) w->page_.settle_account_selection(puuid);
   };
+  effects.settings_shown = [w] { w->form_->open_settings(); };
   effects.settings_hidden = [w] { w->form_->reset_key_form(); };
   effects.hold_page_motion = [w] {
     if (w->page_.hold_motion) w->page_.hold_motion();
@@ -196,6 +222,7 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
     w->tray_ = install_tray(w->window_, w->services_, std::move(notice));
     if (!w->tray_) warn_tray_unavailable(w->window_);
   }
+  w->form_->set_tray_installed(w->tray_ != nullptr);
   // The settings view's update channel: every check reports its outcome on it, received on
   // the UI thread like the worker channel.
   auto [update_sender, update_receiver] = make_channel<release::UpdateCheckOutcome>();
