@@ -10,26 +10,12 @@
 
 namespace th {
 
-int32_t format_code_of(const QueueKind& kind) {
-  switch (kind.kind) {
-    case QueueKind::Kind::Arena3x6:
-      return 0;
-    case QueueKind::Kind::BraveryArena:
-      return 1;
-    case QueueKind::Kind::Arena16Players:
-      return 2;
-    case QueueKind::Kind::OtherQueue:
-      return 3;
-  }
-  return 3;
-}
-
 FormatFilter format_filter_for_label(const std::optional<Statistics>& statistics,
                                      const std::string& label) {
   if (statistics) {
     for (const QueueKind& kind : statistics->formats) {
       if (queue_label(kind) == label)
-        return {format_code_of(kind), static_cast<int32_t>(kind.queue_id)};
+        return {int32_t{queue_kind_code(kind)}, static_cast<int32_t>(kind.queue_id)};
     }
   }
   return {};

@@ -135,7 +135,7 @@ void Page::open_recap_at_end(const RecordedMatch& m) {
   matches_screen.match_rows_stale = true;
   matches_screen.placement_filter_query.clear();
   matches_screen.placement_filter = 0;
-  const int32_t code = format_code_of(m.queue);
+  const int32_t code = int32_t{queue_kind_code(m.queue)};
   const bool season_hides = selected_season && (!m.season || *m.season != *selected_season);
   const bool format_hides =
       format_filter.code != -1 &&

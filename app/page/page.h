@@ -131,7 +131,6 @@ struct FormatFilter {
   int32_t queue_id = -1;
   bool operator==(const FormatFilter&) const = default;
 };
-int32_t format_code_of(const QueueKind& kind);
 FormatFilter format_filter_for_label(const std::optional<Statistics>& statistics,
                                      const std::string& label);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The ring's painted items. RingTicks paints the snapshot of the Ring view; RingHighlight paints
-// one frame of the highlight overlay. Both only draw the spec they are handed: the Ring view
+// one frame of the highlight overlay. Both only draw the values they are handed: the Ring view
 // decides what they show, the home banner when the overlay runs.
 #include <QtQml/qqmlregistration.h>
 #include <QQuickPaintedItem>

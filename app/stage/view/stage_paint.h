@@ -10,7 +10,7 @@
 
 namespace th {
 
-// The sweep in the box (0, 0, size), clipped to it, at the spec's opacity.
+// The sweep in the box (0, 0, size), clipped to it, at the opacity it is given.
 void paint_stage_backdrop(QPainter& painter, const StageBackdropSpec& spec, QSizeF size);
 
 // The hand's draw list, in window coordinates, on a painter translated to the window's origin:

@@ -31,7 +31,7 @@ class ChartsRowModel : public QObject {
   // chartId, title, hasChart and emptyText of each panel, in order.
   QVariantList panels() const;
   ViewPalette* palette() const { return palette_; }
-  // The spec of panel `index` in the palette's mode; none out of range.
+  // The drawing values of panel `index` in the palette's mode; none out of range.
   std::optional<ChartSpec> spec(int index) const;
 
  signals:

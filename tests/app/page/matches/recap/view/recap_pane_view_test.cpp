@@ -29,34 +29,11 @@ namespace {
 
 using test::QmlHarness;
 
-void settle() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
+using test::settle;
 
-// Draws a frame (the portraits and icons it shows start loading), lets every load finish and
-// hands the answers to the views.
-void load_images(test::QmlHarness& harness, QQuickWindow* window) {
-  (void)harness.grab(window);
-  QThreadPool::globalInstance()->waitForDone();
-  settle();
-}
+using test::load_images;
 
-// Every item under `root` (visual children included) named `name`.
-QList<QObject*> find_all(QObject* root, const QString& name) {
-  QList<QObject*> found;
-  QSet<QObject*> seen;
-  std::function<void(QObject*)> walk = [&](QObject* o) {
-    if (!o || seen.contains(o)) return;
-    seen.insert(o);
-    if (o->objectName() == name) found.push_back(o);
-    for (QObject* child : o->children()) walk(child);
-    if (auto* item = qobject_cast<QQuickItem*>(o)) {
-      for (QQuickItem* child : item->childItems()) walk(child);
-    }
-  };
-  walk(root);
-  return found;
-}
+using test::find_all;
 
 struct PaneFixture {
   test::StoredMatch match;

@@ -9,8 +9,14 @@
 #include <QColor>
 #include <QFontDatabase>
 #include <QImage>
+#include <QList>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +28,8 @@
 #include "core/store/queries.h"
 #include "core/store/store.h"
 #include "core/util/atomic_file.h"
+#include "tests/qt_support/program_fonts.h"
+#include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
 
 namespace th::test {
@@ -32,13 +40,32 @@ inline constexpr const char* kMatchId = "EUW1_7012345678";
 inline constexpr const char* kProvisionalId = "EUW1_7099999999";
 
 inline void register_recap_fonts() {
-  static const bool done = [] {
-    for (const char* file :
-         {"InterVariable-Regular.ttf", "InterVariable-SemiBold.ttf", "Unbounded_600SemiBold.ttf"})
-      QFontDatabase::addApplicationFont(QStringLiteral(TH_SOURCE_DIR "/app/theme/qt/fonts/") + file);
-    return true;
-  }();
-  (void)done;
+  register_program_fonts();
+}
+
+// Draws a frame (the portraits and icons it shows start loading), lets every load finish and
+// hands the answers to the views.
+inline void load_images(QmlHarness& harness, QQuickWindow* window) {
+  (void)harness.grab(window);
+  QThreadPool::globalInstance()->waitForDone();
+  settle();
+}
+
+// Every item under `root` (visual children included) named `name`.
+inline QList<QObject*> find_all(QObject* root, const QString& name) {
+  QList<QObject*> found;
+  QSet<QObject*> seen;
+  std::function<void(QObject*)> walk = [&](QObject* o) {
+    if (!o || seen.contains(o)) return;
+    seen.insert(o);
+    if (o->objectName() == name) found.push_back(o);
+    for (QObject* child : o->children()) walk(child);
+    if (auto* item = qobject_cast<QQuickItem*>(o)) {
+      for (QQuickItem* child : item->childItems()) walk(child);
+    }
+  };
+  walk(root);
+  return found;
 }
 
 inline std::string model_fixture(const std::string& name) {

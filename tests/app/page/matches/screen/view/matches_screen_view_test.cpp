@@ -26,17 +26,9 @@ namespace {
 
 using test::QmlHarness;
 
-void settle() {
-  for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
+using test::settle;
 
-// Draws a frame (the portraits and icons it shows start loading), lets every load finish and
-// hands the answers to the views.
-void load_images(test::QmlHarness& harness, QQuickWindow* window) {
-  (void)harness.grab(window);
-  QThreadPool::globalInstance()->waitForDone();
-  settle();
-}
+using test::load_images;
 
 // The screen wired as the page wires it, with the page's part reduced to what the screen shows:
 // a selection loads the stored recap at once, an opening event closes the narrow list.
