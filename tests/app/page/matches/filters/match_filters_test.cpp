@@ -243,12 +243,13 @@ TEST(MatchFilters, RowsCarryTheLookupsNamePortraitAndTone) {
       entry("A", 81, "ezreal-stored", 3, 1, false),
       entry("B", 999, "Inconnu", 2, 2, true),
       entry("C", 12, "Alistar", 1, 8, false),
+      entry("D", 12, "Alistar", 1, 0, false),
   };
   auto p = entries;
   p[0].provisional = true;
-  const std::vector<std::size_t> visible = {0, 1, 2};
+  const std::vector<std::size_t> visible = {0, 1, 2, 3};
   auto rows = build_match_rows(p, visible, lookup());
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].champion_name, "Ezreal");
   EXPECT_EQ(rows[0].portrait, std::filesystem::path("/portraits/Ezreal.png"));
   EXPECT_EQ(rows[0].placement_text, "1ᵉʳ");
@@ -262,6 +263,7 @@ TEST(MatchFilters, RowsCarryTheLookupsNamePortraitAndTone) {
   EXPECT_FALSE(rows[2].portrait);  // in the lookup, without a portrait
   EXPECT_EQ(rows[2].placement_text, "8ᵉ");
   EXPECT_EQ(rows[2].tone, MatchRowTone::Loss);
+  EXPECT_EQ(rows[3].placement_text, "-");  // no placement stored
 }
 
 // The matches screen around the filtering: the list, the page's hooks and the state.
