@@ -164,7 +164,9 @@ class PageHostTest : public ::testing::Test {
     ASSERT_TRUE(opened);
     store_ = std::move(opened).value();
     auto [sender, receiver] = make_worker_channel();
-    host_ = std::make_unique<PageHost>(store_, PageInit{}, std::move(sender),
+    PageInit init;
+    init.startup_notice = "Table des Saisons invalide : ligne 3";
+    host_ = std::make_unique<PageHost>(store_, init, std::move(sender),
                                        std::make_unique<RecordedJobs>(refreshes_));
     host_->on_event = [this](PageEvent event) { events_.push_back(event); };
     QObject* root = harness_.load(QUrl("qrc:/Tallyhorn/Page/PageView.qml"),
@@ -222,6 +224,43 @@ TEST_F(PageHostTest, ATabClickFadesToTheMatchesScreenAndAnIdlePageDrawsNoFrame) 
   const int frames = harness_.frames(window_);
   QTest::qWait(200);
   EXPECT_EQ(harness_.frames(window_), frames);
+  EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
+}
+
+TEST_F(PageHostTest, TheStartupNoticeIsAnAlertAndEachKindShowsItsBody) {
+  QQuickItem* notice = item(root_item_, "notice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->property("message").toString(), "Table des Saisons invalide : ligne 3");
+  EXPECT_EQ(notice->property("tone").toInt(), 1);
+  // The body starts under the header and the notices.
+  EXPECT_GT(item(root_item_, "page-body")->mapToScene(QPointF(0, 0)).y(),
+            notice->mapToScene(QPointF(0, notice->height())).y());
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    test::settle();
+    harness_.save_png(harness_.grab(window_),
+                      mode == ThemeMode::dark ? "page_view_notice_dark" : "page_view_notice_light");
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
+
+  // Under reduced motion every switch is immediate: the kind's body shows at once.
+  set_reduced_motion(true);
+  host_->requestKind(kStatisticsKind);
+  test::settle();
+  EXPECT_TRUE(item(root_item_, "statistics-page")->isVisible());
+  EXPECT_NE(item(root_item_, "statistics-header"), nullptr);
+  EXPECT_FALSE(item(root_item_, "home-page")->isVisible());
+  // "Défi" stays selected while the statistics page is shown.
+  const QVariantList tabs = root_item_->property("tabs").toList();
+  ASSERT_FALSE(tabs.isEmpty());
+  EXPECT_EQ(tabs.front().toMap()["id"].toString(), "tab-challenge");
+  EXPECT_TRUE(tabs.front().toMap()["selected"].toBool());
+  harness_.save_png(harness_.grab(window_), "page_view_statistics");
+  click(window_, item(root_item_, "back-to-challenge"));
+  EXPECT_EQ(host_->state().shown_kind, kHomeKind);
+  test::settle();
+  EXPECT_TRUE(item(root_item_, "home-page")->isVisible());
   EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
 }
 
