@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallyhorn.CardGrid
@@ -119,14 +120,14 @@ Item {
                                 id: tab
                                 required property string modelData
                                 required property int index
-                                objectName: "home-filter-" + index
-                                readonly property bool selected: root.view.filterTab === index
+                                objectName: "home-filter-" + tab.index
+                                readonly property bool selected: root.view.filterTab === tab.index
                                 hoverEnabled: true
                                 topPadding: 6
                                 bottomPadding: 6
                                 leftPadding: 10
                                 rightPadding: 10
-                                onClicked: root.view.chooseFilter(index)
+                                onClicked: root.view.chooseFilter(tab.index)
                                 contentItem: Text {
                                     text: tab.modelData
                                     textFormat: Text.PlainText

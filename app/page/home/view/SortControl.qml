@@ -7,6 +7,7 @@ import Tallyhorn.HomePage
 Row {
     id: control
     required property HomeView view
+    readonly property var colors: view.palette.colors
     spacing: 4
 
     Icon {
@@ -15,12 +16,12 @@ Row {
         width: 16
         height: 16
         name: "sort-ascending"
-        color: control.view.palette.colors["muted.foreground"]
+        color: control.colors["muted.foreground"]
     }
     Select {
         objectName: "sort"
         anchors.verticalCenter: parent.verticalCenter
-        colors: control.view.palette.colors
+        colors: control.colors
         width: 140
         Accessible.name: "Trier les cartes"
         model: control.view.sortOptions

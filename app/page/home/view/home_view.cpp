@@ -4,6 +4,7 @@
 #include "app/card_lift/qt/lift_overlay.h"
 #include "app/motion/motion_watch.h"
 #include "app/page/home/view/home_banner_item.h"
+#include "app/page/page.h"
 
 namespace th {
 

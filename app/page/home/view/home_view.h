@@ -13,12 +13,12 @@
 #include <QStringList>
 
 #include "app/page/home/home_page.h"
-#include "app/page/page.h"
 #include "app/page/view_kit/view_palette.h"
 
 namespace th {
 
 class CardGridView;
+class Page;
 class CardLiftOverlay;
 class HomeBannerItem;
 
@@ -29,7 +29,7 @@ class HomeView : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool dark READ dark WRITE set_dark NOTIFY themeChanged)
-  Q_PROPERTY(ViewPalette* palette READ palette CONSTANT)
+  Q_PROPERTY(th::ViewPalette* palette READ palette CONSTANT)
   Q_PROPERTY(int body READ body NOTIFY changed)  // 0 banner only, 1 notice, 2 cards
   Q_PROPERTY(QString notice READ notice NOTIFY changed)
   Q_PROPERTY(QString heading READ heading CONSTANT)
