@@ -20,6 +20,7 @@
 #include "app/card_lift/card_lift.h"
 #include "app/page/home/banner/home_banner.h"
 #include "app/page/home/content/banner_texts.h"
+#include "app/page/page_event.h"
 #include "app/page/ring_hover/ring_hover.h"
 #include "app/ring/ticks/ring.h"
 #include "app/theme/motion_marker.h"
@@ -147,15 +148,6 @@ class PageJobs {
 };
 // Spawns each job on its own thread with the page's store and a clone of its sender.
 std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender);
-
-// Events of the Page for the window's root view.
-enum class PageEvent : uint8_t {
-  GameStarted,
-  RecapOpened,
-  ChampSelectHeld,
-  ChampionSortChanged,
-  SettingsRequested,
-};
 
 // Operations of the flows that are built beside the Page; recorded when asked.
 enum class LaterOp : uint8_t {
@@ -530,6 +522,13 @@ class Page {
   void on_home_filter_chosen(size_t tab);
   MonoTime now() const { return clock_.monotonic(); }
   // --- end ring and home banner ---
+
+  // --- account refresh request ---
+  // The title bar's refresh and the settings' Riot changes: an account refresh job, or a mark
+  // that one more runs when the running one ends. (A shown friend is refreshed by an import
+  // once the account import is built.)
+  void request_account_refresh();
+  // --- end account refresh request ---
 
   // Later-flow operations asked for, in order.
   std::vector<LaterCall> later_calls;

@@ -114,7 +114,6 @@ void HomeBannerItem::next_frame() {
 void HomeBannerItem::updatePolish() {
   ++polishes_;
   if (!page_) return;
-  if (page_->highlight_started) page_->tick_ring_highlight();
   spec_ = page_->banner_spec(window_width_);
   const MonoTime now = page_->now();
 
