@@ -4,6 +4,7 @@ import Tallyhorn.Theme
 import Tallyhorn.PageFrame
 import Tallyhorn.Statistics
 import Tallyhorn.ChampSelect
+import Tallyhorn.HomePage
 import Tallyhorn.Page
 
 // The main window's page: the header row (tab bar and account select on the left, the status
@@ -117,10 +118,11 @@ PageFrameItem {
             height: column.height - body.y
             clip: true
 
-            Item {
+            HomePage {
                 objectName: "home-page"
                 anchors.fill: parent
                 visible: root.host.shownKind === 0
+                view: root.host.home
             }
 
             StatisticsPage {

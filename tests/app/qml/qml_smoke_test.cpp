@@ -19,6 +19,7 @@
 #include "app/main/state/root_view_state.h"
 #include "app/main/window/root_view_model.h"
 #include "app/page/champ_select/view/champ_select_view.h"
+#include "app/page/home/view/home_view.h"
 #include "app/page/in_game/view/in_game_view.h"
 #include "app/page/matches/filters/view/match_filters_model.h"
 #include "app/page/matches/list/view/match_list_model.h"
@@ -43,6 +44,7 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_BannerArtPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardLiftPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampSelectPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_HomePagePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampionTablePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_InGamePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchFiltersPlugin)
@@ -92,6 +94,7 @@ struct ViewObjects {
   // The pages' views, each over its empty state.
   ViewPalette palette;
   ChampSelectView champ_select;
+  HomeView home;
   InGameView in_game;
   ChampionTable table;
   ChampionTableModel table_model{table, &palette};
@@ -141,6 +144,8 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
       {"ChampionTable.qml", {{"tableModel", QVariant::fromValue(&objects.table_model)}}},
       {"ChampSelectPage.qml", {{"view", QVariant::fromValue(&objects.champ_select)}}},
       {"InGamePage.qml", {{"view", in_game}}},
+      {"HomePage.qml", {{"view", QVariant::fromValue(&objects.home)}}},
+      {"SortControl.qml", {{"view", QVariant::fromValue(&objects.home)}}},
       {"InGamePanel.qml", {{"view", in_game}}},
       {"InGameSection.qml", {{"view", in_game}, {"title", "Bilan"}}},
       {"InGameRow.qml", {{"view", in_game}, {"line", objects.in_game_row}}},
