@@ -83,7 +83,7 @@ QString MatchesScreenModel::notice() const {
 }
 
 QString MatchesScreenModel::error_text() const {
-  return state_.load_error ? QString::fromStdString(*state_.load_error) : QString();
+  return state_.matches_error ? QString::fromStdString(*state_.matches_error) : QString();
 }
 
 QString MatchesScreenModel::toggle_icon() const {

@@ -65,7 +65,7 @@ class MatchesScreenModel : public QObject {
   QString error_text() const;
   bool wide() const { return layout_.wide; }
   bool list_pane() const { return layout_.list_pane; }
-  bool list_open() const { return state_.list_pane_open; }
+  bool list_open() const { return state_.list_overlay_open; }
   QString toggle_icon() const;
   QString toggle_label() const;
   QString detail_kind() const;
