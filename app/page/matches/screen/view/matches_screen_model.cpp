@@ -43,7 +43,11 @@ void MatchesScreenModel::lay_out() {
   std::shared_ptr<recap::RecapPane> pane = recap ? recap->pane : nullptr;
   if (pane != shown_pane_) {
     if (recap_model_) recap_model_->deleteLater();
-    recap_model_ = pane ? new RecapPaneModel(pane, palette_, nullptr, this) : nullptr;
+    recap_model_ = pane ? new RecapPaneModel(pane, palette_, recap_images_, this) : nullptr;
+    if (recap_model_)
+      recap_model_->on_retry([this] {
+        if (retry_) retry_();
+      });
     shown_pane_ = pane;
   }
   if (layout_.release_list_images) {

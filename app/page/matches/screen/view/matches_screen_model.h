@@ -53,6 +53,10 @@ class MatchesScreenModel : public QObject {
   // What the screen asks of its owner: emptying the list's image cache after a frame without
   // the list pane, and a render after the toggle.
   void on_release_list_images(std::function<void()> release) { release_ = std::move(release); }
+  // The retry of the shown recap's death recaps, and the image source of its portraits and icons
+  // (without one the recap pane reads its files itself); both given to every new recap model.
+  void on_retry(std::function<void()> retry) { retry_ = std::move(retry); }
+  void set_recap_images(PortraitImages* images) { recap_images_ = images; }
 
   // The page changed the state: lay the screen out again.
   void refresh();
@@ -95,6 +99,8 @@ class MatchesScreenModel : public QObject {
   MatchesLayout layout_;
   double width_ = 0;
   std::function<void()> release_;
+  std::function<void()> retry_;
+  QPointer<PortraitImages> recap_images_;
 };
 
 }  // namespace th

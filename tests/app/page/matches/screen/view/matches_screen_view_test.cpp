@@ -94,7 +94,9 @@ struct Screen {
     }
     const bool provisional = *state.rows.selected_match_id == test::kProvisionalId;
     state.detail = DetailRecap{*state.rows.selected_match_id,
-                               std::make_shared<recap::RecapPane>(match.model(provisional), true)};
+                               std::make_shared<recap::RecapPane>(match.model(provisional), true),
+                               nullptr,
+                               {}};
   }
 
   QObject* find(const QString& name) const { return QmlHarness::find(root, name); }
@@ -207,7 +209,7 @@ TEST(MatchesScreenView, PicturesOfBothLayouts) {
       s.state.list->set_match_rows(rows, test::kMatchId);
       auto pane = std::make_shared<recap::RecapPane>(s.match.model(), true);
       pane->toggle_recap_player(*pane->local_player());
-      s.state.detail = DetailRecap{test::kMatchId, pane};
+      s.state.detail = DetailRecap{test::kMatchId, pane, nullptr, {}};
       if (size.width() < 900) s.state.list_overlay_open = false;
       s.model->refresh();
       settle();
