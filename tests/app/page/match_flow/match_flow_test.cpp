@@ -322,6 +322,30 @@ TEST_F(MatchFlow, AFinishedGameOpensItsProvisionalRecapThenTheFinalOneInPlace) {
   EXPECT_EQ(timeline_requests(match_id), 1u);
 }
 
+TEST_F(MatchFlow, AFailedRecapIsTriedAgainWhenNewRowsStillHoldItsMatch) {
+  const test::ArenaGame game{"EUW1_1", kStart, 1750, 103, "Ahri", 1};
+  keep(game, R"({"info":{"frames":[]}})");
+  test::exec(*store, "UPDATE matches SET raw = '{\"metadata\":' WHERE match_id = 'EUW1_1'");
+  open_page();
+  show(kMatchesKind);
+  settle();
+  ASSERT_EQ(state(), 8);
+  const auto* failed = std::get_if<DetailFailed>(&screen().detail);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_TRUE(failed->text.starts_with("R\u00e9capitulatif indisponible : ")) << failed->text;
+
+  {
+    auto db = handle->connection.lock();
+    ASSERT_TRUE(db->execute("UPDATE matches SET raw = ?1 WHERE match_id = 'EUW1_1'",
+                            test::match_payload(game))
+                    .ok());
+  }
+  page->apply_worker_message(msg::DataChanged{});
+  settle();
+  ASSERT_EQ(shown().match_id, "EUW1_1");
+  EXPECT_EQ(state(), 2);
+}
+
 TEST_F(MatchFlow, ChangingTheListedAccountEmptiesTheListUntilItsRowsArrive) {
   keep({"EUW1_1", kStart, 1750, 103, "Ahri", 1});
   add_account(kFriendPuuid, "Ami", "EUW");

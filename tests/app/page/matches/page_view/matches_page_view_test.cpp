@@ -135,12 +135,25 @@ TEST(MatchesPageView, TheNewestMatchIsSelectedAndDownMovesToTheNext) {
   s.item("match-list")->forceActiveFocus();
   QTest::keyClick(s.window, Qt::Key_Down);
   EXPECT_EQ(s.view->list_model()->selected_index(), 1);
-  EXPECT_EQ(s.find("detail-notice")->property("text").toString(),
+  EXPECT_EQ(s.find("recap-loading")->property("text").toString(),
             QString::fromUtf8("Chargement du récapitulatif…"));
   s.pump();
   EXPECT_EQ(s.state().rows.selected_match_id, next);
   EXPECT_EQ(s.shown_recap(), next);
   EXPECT_TRUE(s.shown("recap-scroll"));
+
+  // A match deleted meanwhile: its notice in place of the recap.
+  test::exec(*s.store,
+             std::string("DELETE FROM matches WHERE match_id = '") + test::kProvisionalId + "'");
+  QTest::keyClick(s.window, Qt::Key_Up);
+  s.pump();
+  if (s.state().rows.selected_match_id != test::kProvisionalId) {
+    QTest::keyClick(s.window, Qt::Key_Down);
+    s.pump();
+  }
+  ASSERT_TRUE(s.shown("recap-missing"));
+  EXPECT_EQ(s.find("recap-missing")->property("text").toString(),
+            QString::fromUtf8("Cette Partie n’est plus enregistrée."));
   EXPECT_EQ(s.warnings(), "");
 }
 

@@ -155,7 +155,7 @@ TEST(MatchesScreenView, NarrowBelow900PxWithTheListBehindItsToggle) {
   ASSERT_FALSE(s.events.empty());
   EXPECT_EQ(s.events.back(), (MatchListEvent{other, true}));
   EXPECT_EQ(s.item("match-list"), nullptr);
-  EXPECT_EQ(s.find("detail-notice")->property("text").toString(),
+  EXPECT_EQ(s.find("recap-loading")->property("text").toString(),
             QString::fromUtf8("Chargement du récapitulatif…"));
   settle();
   EXPECT_EQ(s.released, 1);  // the list's images go with its pane
