@@ -40,6 +40,7 @@ MatchesPageView::MatchesPageView(Page& page, ViewPalette* palette, QObject* pare
       screen_model_(page.matches_screen, &list_model_, &filters_model_, palette) {
   screen_model_.set_recap_images(&recap_images_);
   screen_model_.on_retry([this] { page_.retry_death_recap_fetch(); });
+  screen_model_.on_toggle([this] { page_.on_match_list_toggle(); });
   // The images of the list leave once the narrow layout hides it; the page asks for both.
   screen_model_.on_release_list_images([this] { list_images_.cache().release_all_images(); });
   page_.on_release_match_list_images = [this] {

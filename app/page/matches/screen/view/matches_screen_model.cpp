@@ -122,6 +122,7 @@ bool MatchesScreenModel::keyboard_input() const {
 }
 
 void MatchesScreenModel::toggleListPane() {
+  if (toggle_) return toggle_();
   toggle_match_list_pane(state_);
   lay_out();
 }

@@ -57,6 +57,9 @@ class MatchesScreenModel : public QObject {
   // (without one the recap pane reads its files itself); both given to every new recap model.
   void on_retry(std::function<void()> retry) { retry_ = std::move(retry); }
   void set_recap_images(PortraitImages* images) { recap_images_ = images; }
+  // The owner's handler of "matches-list-toggle"; it flips the state and refreshes this model.
+  // Without one the model flips the state itself.
+  void on_toggle(std::function<void()> toggle) { toggle_ = std::move(toggle); }
 
   // The page changed the state: lay the screen out again.
   void refresh();
@@ -100,6 +103,7 @@ class MatchesScreenModel : public QObject {
   double width_ = 0;
   std::function<void()> release_;
   std::function<void()> retry_;
+  std::function<void()> toggle_;
   QPointer<PortraitImages> recap_images_;
 };
 
