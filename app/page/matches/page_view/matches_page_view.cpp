@@ -27,16 +27,15 @@ MatchesPageView::MatchesPageView(Page& page, ViewPalette* palette, QObject* pare
     : QObject(parent),
       page_(page),
       list_model_(*page.matches_screen.list, palette, &list_images_),
-      filters_model_(
-          page.matches_screen.filters, page.matches_screen.rows, palette,
-          MatchFilterHandlers{
-              [this](PlacementFilter value) { page_.on_match_placement_clicked(value); },
-              [this](const std::string& text) {
-                page_.on_match_search_changed(kInputChanged, text);
-              },
-              [this](int index) { page_.on_season_chosen(option_at(page_.season_select, index)); },
-              [this](int index) { page_.on_format_chosen(option_at(page_.format_select, index)); },
-          }),
+      filters_model_(page.matches_screen.filters, page.matches_screen.rows, palette,
+                     MatchFilterHandlers{
+                         [this](PlacementFilter value) { page_.on_match_placement_clicked(value); },
+                         [this](const std::string& text) {
+                           page_.on_match_search_changed(kInputChanged, text);
+                         },
+                         [this](int index) { choose(page_.season_select, index, true); },
+                         [this](int index) { choose(page_.format_select, index, false); },
+                     }),
       screen_model_(page.matches_screen, &list_model_, &filters_model_, palette) {
   screen_model_.set_recap_images(&recap_images_);
   screen_model_.on_retry([this] { page_.retry_death_recap_fetch(); });
@@ -55,6 +54,16 @@ MatchesPageView::MatchesPageView(Page& page, ViewPalette* palette, QObject* pare
 MatchesPageView::~MatchesPageView() {
   page_.on_release_match_list_images = nullptr;
   page_.on_release_recap_images = nullptr;
+}
+
+void MatchesPageView::choose(TextSelect& select, int index, bool season) {
+  const std::optional<std::string> chosen = option_at(select, index);
+  if (chosen) select.select_text(*chosen);
+  if (season) {
+    page_.on_season_chosen(chosen);
+  } else {
+    page_.on_format_chosen(chosen);
+  }
 }
 
 void MatchesPageView::refresh() {

@@ -32,6 +32,9 @@ class MatchesPageView : public QObject {
   MatchFiltersModel* filters_model() { return &filters_model_; }
 
  private:
+  // A choice in the season (or format) select shared with the statistics page.
+  void choose(TextSelect& select, int index, bool season);
+
   Page& page_;
   CardImagesPortraits list_images_;
   CardImagesPortraits recap_images_;
