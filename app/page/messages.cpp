@@ -131,10 +131,9 @@ void Page::on_game_session(const msg::GameSession& m) {
 
 void Page::open_recap_at_end(const RecordedMatch& m) {
   if (chosen_account_key) select_account(std::nullopt);
-  matches_screen.wanted_match = m.match_id;
+  matches_screen.rows.pending_match_id = m.match_id;
   matches_screen.match_rows_stale = true;
-  matches_screen.placement_filter_query.clear();
-  matches_screen.placement_filter = 0;
+  reset_match_filters(matches_screen.filters);
   const int32_t code = int32_t{queue_kind_code(m.queue)};
   const bool season_hides = selected_season && (!m.season || *m.season != *selected_season);
   const bool format_hides =
@@ -152,7 +151,7 @@ void Page::open_recap_at_end(const RecordedMatch& m) {
   highlight_on_matches = pending_ring_event.present();
   const bool was_matches = shown_kind == kMatchesKind;
   request_page_kind(kMatchesKind);
-  if (was_matches) later(LaterOp::ResetMatchesScreen);
+  if (was_matches) reset_matches_screen();
   emit_event(PageEvent::RecapOpened);
 }
 
@@ -311,46 +310,11 @@ void Page::apply_worker_message(WorkerMessage message) {
                    if (statistics_in_flight) later(LaterOp::RequestStatisticsRefresh, 1);
                    redraw();
                  },
-                 [&](msg::MatchRows& m) {
-                   MatchesScreen& s = matches_screen;
-                   if (m.generation == s.match_rows_generation) {
-                     if (m.rows.ok()) {
-                       s.matches_error.reset();
-                       s.match_entries = std::move(m.rows).value();
-                       s.wanted_match =
-                           forget_missing_match(std::move(s.wanted_match), s.match_entries);
-                       later(LaterOp::RefreshMatchList);
-                       start_ring_highlight();
-                     } else {
-                       s.matches_error = m.rows.error();
-                     }
-                   }
-                   s.match_rows_in_flight = s.match_rows_pending;
-                   s.match_rows_pending = false;
-                   if (s.match_rows_in_flight) later(LaterOp::SpawnMatchRowsJob);
-                   redraw();
-                 },
-                 [&](msg::Recap& m) {
-                   if (m.generation != matches_screen.recap_generation) return;
-                   later(LaterOp::ApplyRecap);
-                   matches_screen.recap_in_flight = matches_screen.recap_pending;
-                   matches_screen.recap_pending = false;
-                   if (matches_screen.recap_in_flight) later(LaterOp::SpawnRecapJob);
-                   redraw();
-                 },
-                 [&](msg::DeathRecap&) {
-                   matches_screen.death_recap_in_flight = false;
-                   if (matches_screen.pending_death_recap) {
-                     matches_screen.pending_death_recap = false;
-                     later(LaterOp::RequestDeathRecap);
-                   }
-                   later(LaterOp::ApplyDeathRecap);
-                 },
-                 [&](msg::DeathRecapFetched&) { later(LaterOp::ApplyDeathRecapFetched); },
-                 [&](msg::GameData& m) {
-                   matches_screen.shared_catalog = m.catalog;
-                   later(LaterOp::ApplyGameData);
-                 },
+                 [&](msg::MatchRows& m) { apply_match_rows(m); },
+                 [&](msg::Recap& m) { apply_recap(m); },
+                 [&](msg::DeathRecap& m) { apply_death_recap(m); },
+                 [&](msg::DeathRecapFetched& m) { apply_death_recap_fetched(m); },
+                 [&](msg::GameData& m) { apply_game_data(m); },
                  [&](msg::FriendAdded&) {
                    friend_form.friend_busy = false;
                    later(LaterOp::ApplyFriendAdded);
@@ -392,19 +356,17 @@ void Page::apply_worker_message(WorkerMessage message) {
                      case BackgroundJob::MatchRows:
                        matches_screen.match_rows_in_flight = matches_screen.match_rows_pending;
                        matches_screen.match_rows_pending = false;
-                       if (matches_screen.match_rows_in_flight) later(LaterOp::SpawnMatchRowsJob);
+                       if (matches_screen.match_rows_in_flight) spawn_match_rows_job();
                        break;
                      case BackgroundJob::Recap:
                        matches_screen.recap_in_flight = matches_screen.recap_pending;
                        matches_screen.recap_pending = false;
-                       if (matches_screen.recap_in_flight) later(LaterOp::SpawnRecapJob);
+                       if (matches_screen.recap_in_flight) spawn_recap_job();
                        break;
                      case BackgroundJob::DeathRecap:
                        matches_screen.death_recap_in_flight = false;
-                       if (matches_screen.pending_death_recap) {
-                         matches_screen.pending_death_recap = false;
-                         later(LaterOp::RequestDeathRecap);
-                       }
+                       if (auto waiting = std::exchange(matches_screen.pending_death_recap, {}))
+                         request_death_recap(std::move(*waiting));
                        break;
                    }
                    syncing = false;

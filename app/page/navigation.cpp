@@ -132,7 +132,7 @@ void Page::release_images_for(uint8_t kind) {
     hand_grid->card_grid_images_changed();
     others_grid->card_grid_images_changed();
   }
-  if (kind != kMatchesKind) later(LaterOp::RefreshMatchImages);
+  if (kind != kMatchesKind) refresh_match_images();
   if (kind != kStatisticsKind) later(LaterOp::ReleaseChampionTableImages);
   if (kind == kStatisticsKind && banner_art) release_banner_images(*banner_art);
 }
@@ -143,24 +143,14 @@ void Page::apply_page_kind() {
   if (old_kind == new_kind) return;
   shown_kind = new_kind;
   install_held_home_cards();
-  if (old_kind == kMatchesKind) {
-    MatchesScreen& s = matches_screen;
-    later(LaterOp::RefreshMatchImages);
-    if (s.matches_error || s.match_rows_in_flight) s.match_rows_stale = true;
-    ++s.match_rows_generation;
-    s.selected_match.reset();
-    s.wanted_match.reset();
-    s.detail_state = 5;
-    ++s.recap_generation;
-    s.pending_death_recap = false;
-  }
+  if (old_kind == kMatchesKind) leave_matches_screen();
   if (old_kind == kChampSelectKind) {
     champ_select_deal = false;
     deal_pending = false;
     ally_pick_marks = 0;
     pending_hand_hover = false;
   }
-  if (new_kind == kMatchesKind) later(LaterOp::ResetMatchesScreen);
+  if (new_kind == kMatchesKind) reset_matches_screen();
   refilter_champion_table();
   if (home_cards_stale) rebuild_home_cards();
   refilter_home_cards();
@@ -183,7 +173,7 @@ void Page::hold_page_motion() {
   others_grid->card_grid_images_changed();
   if (banner_art) release_banner_images(*banner_art);
   later(LaterOp::ReleaseChampionTableImages);
-  later(LaterOp::RefreshMatchImages);
+  refresh_match_images();
 }
 
 void Page::release_page_motion() {

@@ -116,7 +116,9 @@ std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, Worker
   p.others_grid_origin = std::make_shared<std::optional<float>>(0.0f);
   p.others_grid = CardGrid::new_card_grid(p.page_scroll, p.others_grid_origin);
 
-  p.matches_screen = {};
+  p.matches_screen = new_match_list(p.seasons);
+  p.matches_screen.list->subscribe(
+      [page = &p](const MatchListEvent& e) { page->on_match_list_event(e); });
 
   // The grids report to the page; the page lives longer than its grids.
   const struct {
@@ -144,7 +146,7 @@ std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, Worker
   p.champ_select_query = fold_search_text("");
 
   // First loads: the accounts and the match list, then the statistics of the filters.
-  p.later(LaterOp::RefreshAccountData);
+  p.refresh_account_data();
   p.statistics_request();
   return page;
 }
@@ -246,7 +248,7 @@ void Page::reload_account_data() {
   match_count_known = false;
   const std::vector<ChampionStats>* rows = home_rows();
   home_card_order = rows ? order_cards(*rows, champion_sort) : std::vector<size_t>{};
-  later(LaterOp::RefreshAccountData);
+  refresh_account_data();
   statistics_request();
   rebuild_ring_data();
 }
@@ -284,7 +286,7 @@ void Page::statistics_request() {
 }
 
 void Page::data_refresh() {
-  later(LaterOp::RefreshAccountData);
+  refresh_account_data();
   statistics_request();
 }
 

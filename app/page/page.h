@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/card_grid/card_grid.h"
@@ -20,10 +21,12 @@
 #include "app/card_lift/card_lift.h"
 #include "app/page/home/banner/home_banner.h"
 #include "app/page/home/content/banner_texts.h"
+#include "app/page/matches/screen/matches_screen.h"
 #include "app/page/page_event.h"
 #include "app/page/ring_hover/ring_hover.h"
 #include "app/ring/ticks/ring.h"
 #include "app/theme/motion_marker.h"
+#include "app/worker/frame.h"
 #include "app/worker/threads.h"
 #include "app/worker/worker_message.h"
 #include "core/seasons/seasons.h"
@@ -152,7 +155,6 @@ std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender
 // Operations of the flows that are built beside the Page; recorded when asked.
 enum class LaterOp : uint8_t {
   RequestStatisticsRefresh,  // arg: start
-  RefreshAccountData,
   StoreHomeStatistics,
   RefreshStatisticsViews,
   ApplyChampSelectSession,  // arg: a session given
@@ -163,17 +165,6 @@ enum class LaterOp : uint8_t {
   RefilterChampSelectOthers,
   ChangeChampionSort,  // arg: the sort byte
   ChampSelectMotionTick,
-  ResetMatchesScreen,
-  RefreshMatchImages,
-  RefreshMatchList,
-  SelectMatchFromList,
-  SpawnMatchRowsJob,
-  SpawnRecapJob,
-  RequestDeathRecap,
-  ApplyRecap,
-  ApplyDeathRecap,
-  ApplyDeathRecapFetched,
-  ApplyGameData,
   ApplyFriendAdded,
   ApplyImportProgress,
   StartAccountImport,
@@ -195,28 +186,8 @@ inline constexpr GridKey kHomeGridKey = 1;
 inline constexpr GridKey kHandGridKey = 2;
 inline constexpr GridKey kOthersGridKey = 3;
 
-// What the matches screen keeps for the page's bookkeeping (its views join it with the match
-// list flow).
-struct MatchesScreen {
-  uint8_t detail_state = 5;  // 0..4 recap shown, 5 nothing selected, 6 loading, 7 missing, 8 error
-  std::vector<MatchListEntry> match_entries;
-  std::optional<std::string> selected_match;
-  std::optional<std::string> wanted_match;
-  std::optional<std::string> matches_error;
-  SharedCatalog shared_catalog;
-  uint64_t match_rows_generation = 0;
-  uint64_t recap_generation = 0;
-  bool match_rows_in_flight = false;
-  bool match_rows_pending = false;
-  bool match_rows_stale = false;
-  bool recap_in_flight = false;
-  bool recap_pending = false;
-  bool death_recap_in_flight = false;
-  bool pending_death_recap = false;
-  std::optional<std::string> last_forced_death_recap;
-  std::string placement_filter_query;  // the list's own search
-  uint8_t placement_filter = 0;
-};
+// The matches-screen group: the state of the match list, its filters and the detail pane.
+using MatchesScreen = MatchesState;
 
 // The recorded match the ring will celebrate; outcome 255 means none.
 struct PendingRingEvent {
@@ -522,6 +493,52 @@ class Page {
   void on_home_filter_chosen(size_t tab);
   MonoTime now() const { return clock_.monotonic(); }
   // --- end ring and home banner ---
+  // --- match list flow ---
+  // Follows the account directory after account or data changes: the stored accounts, the
+  // account select's items, the listed account and the match rows.
+  void refresh_account_data();
+  void spawn_match_rows_job();
+  void apply_match_rows(msg::MatchRows& m);
+  // Entering the matches screen, and the reset when it opens a recorded match while shown.
+  void reset_matches_screen();
+  // Leaving the matches screen (from apply_page_kind).
+  void leave_matches_screen();
+  // Refilters the list and refreshes the recap pane's inputs.
+  void refresh_match_list();
+  // Refilters the list only.
+  void refilter_match_list();
+  // The MatchList's search input: `text` is its text after the event.
+  void on_match_search_changed(uint8_t code, std::string_view text);
+  void on_match_placement_clicked(PlacementFilter value);
+  // The "matches-list-toggle" button of the narrow layout.
+  void on_match_list_toggle();
+  // Releases the decoded images of the match views.
+  void refresh_match_images();
+  // The champion names of the card-season statistics.
+  ChampionLookup match_champion_lookup() const;
+  // Starts the page's match jobs on their threads; tests run them where they like.
+  ThreadStarter match_job_start = system_thread_starter();
+  // The Qt side's release of the decoded images of the match list and of the recap pane.
+  std::function<void()> on_release_match_list_images;
+  std::function<void()> on_release_recap_images;
+  // --- end match list flow ---
+
+  // --- match detail pane ---
+  void on_match_list_event(const MatchListEvent& event);
+  void select_match_from_list(bool requested);
+  void spawn_recap_job();
+  void apply_recap(msg::Recap& m);
+  void request_death_recap(DeathRecapRequest request);
+  void apply_death_recap(msg::DeathRecap& m);
+  void apply_death_recap_fetched(const msg::DeathRecapFetched& m);
+  void apply_game_data(msg::GameData& m);
+  void reload_loaded_death_recap();
+  // "death-recap-retry".
+  void retry_death_recap_fetch();
+  void update_recap_pane();
+  // The detail pane to its empty state (5), advancing the recap generation.
+  void reset_detail_pane();
+  // --- end match detail pane ---
 
   // --- account refresh request ---
   // The title bar's refresh and the settings' Riot changes: an account refresh job, or a mark

@@ -15,9 +15,9 @@ namespace th {
 namespace {
 
 std::optional<uint32_t> selected_match_champion(const MatchesScreen& screen) {
-  if (!screen.selected_match) return std::nullopt;
-  for (const MatchListEntry& entry : screen.match_entries)
-    if (entry.match_id == *screen.selected_match) return entry.champion_id;
+  if (!screen.rows.selected_match_id || !screen.rows.entries) return std::nullopt;
+  for (const MatchListEntry& entry : *screen.rows.entries)
+    if (entry.match_id == *screen.rows.selected_match_id) return entry.champion_id;
   return std::nullopt;
 }
 
@@ -182,7 +182,8 @@ bool Page::highlight_page_settled() const {
   if (page_transition.start || window_animations_suppressed || page_motion_hold) return false;
   if (highlight_on_matches) {
     return target_kind == kMatchesKind && shown_kind == kMatchesKind &&
-           !matches_screen.wanted_match && matches_screen.selected_match.has_value();
+           !matches_screen.rows.pending_match_id &&
+           matches_screen.rows.selected_match_id.has_value();
   }
   return target_kind == kHomeKind && shown_kind == kHomeKind;
 }

@@ -5,6 +5,7 @@ import Tallyhorn.PageFrame
 import Tallyhorn.Statistics
 import Tallyhorn.ChampSelect
 import Tallyhorn.HomePage
+import Tallyhorn.MatchesScreen
 import Tallyhorn.Page
 
 // The main window's page: the header row (tab bar and account select on the left, the status
@@ -138,6 +139,11 @@ PageFrameItem {
                 objectName: "matches-page"
                 anchors.fill: parent
                 visible: root.host.shownKind === 2
+
+                MatchesScreen {
+                    anchors.fill: parent
+                    screenModel: root.host.matches
+                }
             }
 
             Item {

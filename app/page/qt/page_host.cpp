@@ -94,6 +94,8 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
         if (home_view_) home_view_->refresh();
       });
   home_view_->set_page(page_.get());
+  // Matches screen (kind 2): the list, its filters and the recap of the selected match.
+  matches_view_ = new MatchesPageView(*page_, palette_, this);
 
   connect(&ThemeObject::instance(), &ThemeObject::changed, this, &PageHost::follow_theme);
   follow_theme();
@@ -106,6 +108,7 @@ PageHost::~PageHost() {
   page_->banner_loader.reset();
   delete home_view_;
   home_view_ = nullptr;
+  delete matches_view_;
   delete champ_select_view_;
   delete table_model_;
   delete charts_model_;
@@ -165,6 +168,8 @@ void PageHost::refresh_views() {
                                 p.champ_select_search.text);
   // Challenge home page and its banner.
   home_view_->refresh();
+  // Matches screen.
+  if (matches_view_) matches_view_->refresh();
 }
 
 QString PageHost::status_text() const {

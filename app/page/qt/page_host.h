@@ -33,6 +33,7 @@
 #include "app/page/champ_select/view/champ_select_view.h"
 #include "app/page/frame/page_source.h"
 #include "app/page/home/view/home_view.h"
+#include "app/page/matches/page_view/matches_page_view.h"
 #include "app/page/page.h"
 #include "app/page/statistics/statistics_page.h"
 #include "app/page/statistics/view/statistics_models.h"
@@ -69,6 +70,7 @@ class PageHost : public PageSource {
   Q_PROPERTY(th::ChampionTableModel* championTable READ champion_table CONSTANT)
   Q_PROPERTY(th::ChampSelectView* champSelect READ champ_select CONSTANT)
   Q_PROPERTY(th::HomeView* home READ home CONSTANT)
+  Q_PROPERTY(th::MatchesScreenModel* matches READ matches CONSTANT)
 
  public:
   // Builds the page on `store` with the start-up values and a sender of the worker channel.
@@ -110,6 +112,7 @@ class PageHost : public PageSource {
   ChampionTableModel* champion_table() const { return table_model_; }
   ChampSelectView* champ_select() const { return champ_select_view_; }
   HomeView* home() const { return home_view_; }
+  MatchesScreenModel* matches() const { return matches_view_->screen_model(); }
 
   // The frame's controls, forwarded to the page's handlers.
   Q_INVOKABLE void requestKind(int kind);
@@ -136,6 +139,7 @@ class PageHost : public PageSource {
   ChampionTableModel* table_model_ = nullptr;
   ChampSelectView* champ_select_view_ = nullptr;
   HomeView* home_view_ = nullptr;
+  MatchesPageView* matches_view_ = nullptr;
 };
 
 }  // namespace th

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/motion/motion_watch.h"
+#include "core/store/directory.h"
 #include "core/store/store.h"
 #include "tests/store/store_support.h"
 
@@ -58,6 +60,11 @@ class PageTest : public ::testing::Test {
     store->state.lock()->active_account = kMe;
     auto [sender, receiver] = make_worker_channel();
     page = build_page(store, init, sender, std::make_unique<RecordingJobs>(&refreshes), clock);
+    // The match jobs are only counted here.
+    page->match_job_start = [this](std::function<void()>) {
+      ++match_jobs;
+      return true;
+    };
     page->on_event = [this](PageEvent e) { events.push_back(e); };
     page->on_animation_frame = [this] { ++frames; };
   }
@@ -73,7 +80,17 @@ class PageTest : public ::testing::Test {
   ManualClock clock;
   StoreHandle store;
   std::unique_ptr<Page> page;
+  // Stores both accounts and publishes the account directory.
+  void store_accounts() {
+    for (const AccountRow& row : {kMe, kFriend})
+      test::exec(*store, "INSERT INTO accounts (puuid, game_name, tag_line) VALUES ('" + row.puuid +
+                             "', '" + row.game_name + "', '" + row.tag_line + "')");
+    auto db = store->connection.lock();
+    ASSERT_TRUE(reload_account_directory(*store, *db).ok());
+  }
+
   int refreshes = 0;
+  int match_jobs = 0;
   int frames = 0;
   std::vector<PageEvent> events;
 };
@@ -143,8 +160,11 @@ TEST_F(PageTest, BuildPageStartsAtHomeWithItsControlsAndFirstLoads) {
   EXPECT_FALSE(page->open_recap_at_match_end);
   EXPECT_FALSE(page->pending_ring_event.present());
   // The accounts and match list first, then the statistics, whose job is now in flight.
-  EXPECT_EQ(page->later_calls, (std::vector<LaterCall>{{LaterOp::RefreshAccountData, 0},
-                                                       {LaterOp::RequestStatisticsRefresh, 1}}));
+  EXPECT_EQ(page->later_calls,
+            (std::vector<LaterCall>{{LaterOp::RequestStatisticsRefresh, 1}}));
+  // The accounts were followed: the match rows wait for the matches screen.
+  EXPECT_TRUE(page->matches_screen.match_rows_stale);
+  EXPECT_EQ(page->matches_screen.listed_account, kMe.puuid);
   EXPECT_TRUE(page->statistics_in_flight);
   EXPECT_EQ(refreshes, 0);
 }
@@ -181,7 +201,7 @@ TEST_F(PageTest, SessionAccountIgnoresLetterCaseAndLooksUpAgainWhenTheRiotIdChan
 
 TEST_F(PageTest, SelectingAnAccountResetsTheFiltersAndAlwaysReloads) {
   open({});
-  page->accounts = {kMe, kFriend};
+  store_accounts();
   page->champion_state_filter = 2;
   page->home_state_filter = 3;
   const uint64_t generation = page->statistics_generation;
@@ -194,7 +214,7 @@ TEST_F(PageTest, SelectingAnAccountResetsTheFiltersAndAlwaysReloads) {
   page->select_account(kFriend.puuid);  // the same account: only the reload
   EXPECT_EQ(page->home_state_filter, 3);
   EXPECT_EQ(page->statistics_generation, generation + 2);
-  EXPECT_EQ(asked(LaterOp::RefreshAccountData), 3u);
+  EXPECT_EQ(page->matches_screen.listed_account, kFriend.puuid);
   // A statistics job was already running: the later requests only wait.
   EXPECT_TRUE(page->statistics_pending);
 
@@ -240,9 +260,10 @@ TEST_F(PageTest, AWatchStateWithNothingNewDrawsNothing) {
   page->apply_worker_message(msg::WatchState{other, {}, {}, false});
   EXPECT_EQ(page->redraws, redraws + 2);
   EXPECT_FALSE(page->sync_progress);
+  page->matches_screen.match_rows_stale = false;
   page->apply_worker_message(msg::WatchState{other, {}, {}, true});
   EXPECT_EQ(page->redraws, redraws + 3);
-  EXPECT_EQ(asked(LaterOp::RefreshAccountData), 2u);  // the first load and this change
+  EXPECT_TRUE(page->matches_screen.match_rows_stale);  // the account data followed the change
 }
 
 RecordedMatch recorded(std::string puuid, std::optional<std::string> season_name, uint8_t outcome,
@@ -334,7 +355,7 @@ TEST_F(PageTest, ARecordedGameEndsTheSessionAndOpensItsRecapWhenAsked) {
       msg::WatchState{page->sync_snapshot, {recorded(kMe.puuid, "S1", 2, 555, 3)}, {}, true});
   EXPECT_FALSE(page->game_session);
   ASSERT_TRUE(page->finished_game);
-  EXPECT_EQ(page->matches_screen.wanted_match, "EUW1_555");
+  EXPECT_EQ(page->matches_screen.rows.pending_match_id, "EUW1_555");
   EXPECT_EQ(page->selected_season, "S1");
   EXPECT_EQ(page->season_select.options[*page->season_select.selected], "S1");
   EXPECT_EQ(page->target_kind, kMatchesKind);
@@ -408,33 +429,35 @@ TEST_F(PageTest, ResultsOfStaleGenerationsAreDropped) {
   EXPECT_EQ(page->match_count, 3u);
 
   page->matches_screen.match_rows_generation = 2;
-  page->matches_screen.match_entries = {listed("EUW1_1")};
+  page->matches_screen.rows.entries = std::vector<MatchListEntry>{listed("EUW1_1")};
   page->apply_worker_message(msg::MatchRows{std::vector<MatchListEntry>{listed("EUW1_9")}, 1});
-  EXPECT_EQ(page->matches_screen.match_entries.front().match_id, "EUW1_1");
-  page->matches_screen.wanted_match = "EUW1_1";
+  EXPECT_EQ(page->matches_screen.rows.entries->front().match_id, "EUW1_1");
+  page->matches_screen.rows.pending_match_id = "EUW1_1";
   page->apply_worker_message(msg::MatchRows{std::vector<MatchListEntry>{listed("EUW1_9")}, 2});
-  EXPECT_EQ(page->matches_screen.match_entries.front().match_id, "EUW1_9");
-  EXPECT_FALSE(page->matches_screen.wanted_match);  // no longer listed
+  EXPECT_EQ(page->matches_screen.rows.entries->front().match_id, "EUW1_9");
+  EXPECT_FALSE(page->matches_screen.rows.pending_match_id);  // no longer listed
 
   page->matches_screen.recap_generation = 3;
-  const uint64_t redraws = page->redraws;
+  page->matches_screen.recap_in_flight = true;
   page->apply_worker_message(msg::Recap{std::optional<MatchRecap>{}, DeathRecapStatus{}, {}, 2});
-  EXPECT_EQ(page->redraws, redraws);
-  EXPECT_EQ(asked(LaterOp::ApplyRecap), 0u);
+  EXPECT_EQ(detail_state(page->matches_screen.detail), 5);  // not "no longer stored"
+  EXPECT_FALSE(page->matches_screen.recap_in_flight);  // the job is over all the same
 }
 
 TEST_F(PageTest, ProgressRefreshesTheDataAtMostOncePerSecond) {
   open({});
-  const size_t before = asked(LaterOp::RefreshAccountData);
+  // Each refresh of the account data marks the match rows stale.
+  const auto refreshed = [&] { return std::exchange(page->matches_screen.match_rows_stale, false); };
+  refreshed();
   page->apply_worker_message(msg::Progress{1, 10});
   EXPECT_EQ(page->sync_progress, std::make_pair(uint64_t{1}, uint64_t{10}));
-  EXPECT_EQ(asked(LaterOp::RefreshAccountData), before);
+  EXPECT_FALSE(refreshed());
   clock.advance(1000ms);
   page->apply_worker_message(msg::Progress{2, 10});
-  EXPECT_EQ(asked(LaterOp::RefreshAccountData), before + 1);
+  EXPECT_TRUE(refreshed());
   clock.advance(999ms);  // within a second of that refresh's statistics request
   page->apply_worker_message(msg::Progress{3, 10});
-  EXPECT_EQ(asked(LaterOp::RefreshAccountData), before + 1);
+  EXPECT_FALSE(refreshed());
   EXPECT_EQ(page->sync_progress, std::make_pair(uint64_t{3}, uint64_t{10}));
 }
 
@@ -524,7 +547,7 @@ TEST_F(PageTest, ASecondClickDuringTheFadeOutFadesBackWithoutApplyingTheOtherKin
     EXPECT_EQ(page->shown_kind, kHomeKind);
   }
   EXPECT_FALSE(page->page_transition.start);
-  EXPECT_EQ(asked(LaterOp::ResetMatchesScreen), 0u);  // the matches screen was never entered
+  EXPECT_EQ(page->matches_screen.match_rows_generation, 0u);  // the matches screen was never entered
   EXPECT_FALSE(page->transition_tick_requested);
 }
 
@@ -543,7 +566,7 @@ TEST_F(PageTest, ASwitchFadesOutAppliesTheKindAndFadesInInAboutFourTenthsOfASeco
   EXPECT_EQ(*applied_at, 130ms);
   EXPECT_EQ(elapsed, 410ms);
   EXPECT_EQ(page->fade_value(), 0.0f);
-  EXPECT_EQ(asked(LaterOp::ResetMatchesScreen), 1u);
+  EXPECT_EQ(page->matches_screen.match_rows_generation, 1u);  // entered once
 }
 
 TEST_F(PageTest, WithReducedMotionASwitchIsImmediate) {
@@ -562,15 +585,15 @@ TEST_F(PageTest, LeavingTheMatchesScreenDropsItsRunningLoads) {
   page->request_page_kind(kMatchesKind);
   MatchesScreen& s = page->matches_screen;
   s.match_rows_in_flight = true;
-  s.selected_match = "EUW1_1";
-  s.detail_state = 2;
+  s.rows.selected_match_id = "EUW1_1";
+  s.detail = DetailRecap{"EUW1_1", nullptr, nullptr, {recap::DeathRecapFetch::State::Loaded, {}}};
   const uint64_t rows = s.match_rows_generation, recap = s.recap_generation;
   page->request_page_kind(kHomeKind);
   EXPECT_TRUE(s.match_rows_stale);
   EXPECT_EQ(s.match_rows_generation, rows + 1);
   EXPECT_EQ(s.recap_generation, recap + 1);
-  EXPECT_FALSE(s.selected_match);
-  EXPECT_EQ(s.detail_state, 5);
+  EXPECT_FALSE(s.rows.selected_match_id);
+  EXPECT_EQ(detail_state(s.detail), 5);
 }
 
 TEST_F(PageTest, HoldingTheMotionEndsTheFadeOnTheTargetAndReleaseRestartsTheMotions) {

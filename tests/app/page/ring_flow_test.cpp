@@ -49,6 +49,8 @@ class RingFlowTest : public ::testing::Test {
     page = build_page(store, PageInit{std::nullopt, false, false, 0}, sender,
                       std::make_unique<NoJobs>(), clock);
     page->on_animation_frame = [this] { ++frames; };
+    // The matches screen's jobs are taken and never run: these tests follow the ring alone.
+    page->match_job_start = [](std::function<void()>) { return true; };
     page->accounts = {kMe, kFriend};
     page->current_season_label = test::kHomeSeasonName;
   }
@@ -249,15 +251,15 @@ TEST_F(RingFlowTest, EachKindChoosesItsMarkAndItsBannerSplash) {
   MatchListEntry entry;
   entry.match_id = "EUW1_5";
   entry.champion_id = 6;
-  page->matches_screen.match_entries = {entry};
-  page->matches_screen.selected_match = "EUW1_5";
+  page->matches_screen.rows.entries = std::vector<MatchListEntry>{entry};
+  page->matches_screen.rows.selected_match_id = "EUW1_5";
   page->target_kind = page->shown_kind = kMatchesKind;
   page->update_ring_state();
   EXPECT_EQ(page->ring.hovered(), 6u);
   EXPECT_EQ(page->banner_source->path, splash_of(6)->path);
   page->pending_ring_event = {kValidatedAt, 20, 2};
   page->highlight_on_matches = true;
-  page->matches_screen.selected_match.reset();
+  page->matches_screen.rows.selected_match_id.reset();
   page->update_ring_state();
   EXPECT_EQ(page->ring.hovered(), std::nullopt);
   EXPECT_EQ(page->banner_source->path, splash_of(6)->path);  // unchanged

@@ -120,6 +120,11 @@ void MatchList::run_action(MatchListAction action) {
   }
 }
 
+void MatchList::scroll_to_first_row() {
+  scroll_request_ = 0;
+  render();
+}
+
 std::optional<std::size_t> MatchList::take_scroll_request() {
   std::optional<std::size_t> request = scroll_request_;
   scroll_request_.reset();

@@ -115,6 +115,9 @@ class MatchList {
   const std::vector<MatchRowModel>& rows() const { return rows_; }
   std::optional<std::size_t> selected() const { return selected_; }
 
+  // Scrolls back to the first row at the next layout; the selection stays.
+  void scroll_to_first_row();
+
   // The row to bring into view at the next layout, taken once.
   std::optional<std::size_t> take_scroll_request();
   std::optional<std::size_t> scroll_request() const { return scroll_request_; }

@@ -19,14 +19,18 @@
 
 namespace th {
 
-// The right-hand pane.
+// The right-hand pane, with the detail state it stands for: 0 to 4 a recap is shown (the value is
+// the state of its death-recap fetch), 5 nothing selected, 6 loading, 7 the match is no longer
+// stored, 8 the recap failed.
 struct DetailNone {};
 struct DetailRecap {
   std::string match_id;
   std::shared_ptr<recap::RecapPane> pane;
+  std::shared_ptr<const MatchRecap> recap;  // the shown recap
+  recap::DeathRecapFetch fetch;             // its death recaps
 };
 struct DetailLoading {
-  bool opened = false;  // asked from the list; the pane then centres the local player
+  bool opened = false;  // `recap_requested`: the user asked for this match from the list
 };
 struct DetailMissing {};
 struct DetailFailed {
@@ -34,6 +38,15 @@ struct DetailFailed {
 };
 using MatchDetail =
     std::variant<DetailNone, DetailRecap, DetailLoading, DetailMissing, DetailFailed>;
+
+// The detail state's number.
+uint8_t detail_state(const MatchDetail& detail);
+
+// A death-recap request: the shown recap and whether its timeline may be fetched.
+struct DeathRecapRequest {
+  std::shared_ptr<const MatchRecap> recap;
+  bool fetch = false;
+};
 
 inline constexpr std::string_view kRecapLoadingText = "Chargement du récapitulatif…";
 inline constexpr std::string_view kMatchMissingText = "Cette Partie n’est plus enregistrée.";
@@ -47,24 +60,31 @@ inline constexpr double kWideLayoutMinWidth = 900.0;
 std::string recap_failed_text(std::string_view message);
 std::string match_rows_failed_text(std::string_view message);
 
+// The matches-screen group of the page.
 struct MatchesState {
   MatchDetail detail = DetailNone{};
-  // The entries (newest first, none until loaded), the visible entry indices in display order,
-  // the selected and the pending match ids: the fields the filtering reads and writes.
+  // The entries (`match_entries`: newest first, none until loaded), the visible entry indices in
+  // display order (their count is `visible_match_count`), `selected_match` and `wanted_match`:
+  // the fields the filtering reads and writes.
   MatchRowsState rows;
+  // `matches_query` with whether the typed text is empty, and `placement_filter`.
   MatchFilters filters;
-  std::optional<std::string> account;
-  std::optional<std::string> load_error;  // "Parties indisponibles : {}"
+  std::optional<std::string> listed_account;  // the puuid whose matches are listed
+  std::optional<std::string> matches_error;   // "Parties indisponibles : {}"
   std::shared_ptr<MatchList> list = std::make_shared<MatchList>();
+  SharedCatalog shared_catalog;
   uint64_t recap_generation = 0;
-  uint64_t rows_generation = 0;
-  bool rows_job_running = false;
-  bool rows_job_again = false;
-  bool recap_job_running = false;
-  bool recap_job_again = false;
-  bool reload_entries = true;
-  bool list_pane_open = false;   // narrow layout only
-  bool list_pane_shown = false;  // the list pane was part of the last frame
+  uint64_t match_rows_generation = 0;
+  bool match_rows_in_flight = false;
+  bool match_rows_pending = false;
+  bool match_rows_stale = true;
+  bool recap_in_flight = false;
+  bool recap_pending = false;
+  bool death_recap_in_flight = false;
+  std::optional<DeathRecapRequest> pending_death_recap;
+  std::optional<std::string> last_forced_death_recap;
+  bool list_overlay_open = false;  // narrow layout only
+  bool list_pane_shown = false;    // the list pane was part of the last frame
 };
 
 // The state built once with the page, over a copy of the season table.

@@ -219,6 +219,11 @@ TEST_F(PageHostTest, ATabClickFadesToTheMatchesScreenAndAnIdlePageDrawsNoFrame) 
   EXPECT_TRUE(item(root_item_, "matches-page")->isVisible());
   EXPECT_FALSE(item(root_item_, "home-page")->isVisible());
   EXPECT_FALSE(item(root_item_, "page-fade")->isVisible());
+  // Its body is the matches screen; without an account it says so and loads nothing.
+  ASSERT_NE(item(root_item_, "matches"), nullptr);
+  EXPECT_TRUE(item(root_item_, "matches")->isVisible());
+  EXPECT_EQ(item(root_item_, "matches-notice")->property("text").toString(), "Compte indisponible");
+  EXPECT_FALSE(page.matches_screen.match_rows_in_flight);
 
   QTest::qWait(50);
   const int frames = harness_.frames(window_);

@@ -109,6 +109,9 @@ class SettingsSections : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
+    // A check started by the last clicks writes into the folder: it ends before the folder goes.
+    gate_.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checks_ended_ == checks_started_; }, 60000));
     ThemeObject::instance().set_mode(ThemeMode::light);
     model_.reset();
     form_.reset();
@@ -165,10 +168,13 @@ class SettingsSections : public ::testing::Test {
     };
     hooks.install_tray = [] { return true; };
     hooks.spawn_update_check = [this](bool beta, release::UpdateSender reply) {
+      ++checks_started_;
       release::spawn_update_check(beta, std::move(reply), system_thread_starter(), [this](bool b) {
         gate_.pass();
         ++checks_run_;
-        return release::check_for_update(b);
+        auto outcome = release::check_for_update(b);
+        ++checks_ended_;  // the fixture and the folder are not touched past this point
+        return outcome;
       });
     };
     hooks.quit = [this] { ++quits_; };
@@ -231,6 +237,8 @@ class SettingsSections : public ::testing::Test {
   CountingSaver counting_{threaded_};
   CheckGate gate_;
   std::atomic<int> checks_run_{0};
+  std::atomic<int> checks_started_{0};
+  std::atomic<int> checks_ended_{0};
   int quits_ = 0;
   std::unique_ptr<KeyForm> form_;
   std::unique_ptr<KeyFormModel> model_;

@@ -97,7 +97,8 @@ Flickable {
             rightPadding: 8
             spacing: 16
             Notice {
-                objectName: "detail-notice"
+                objectName: screen.screenModel.detailKind === "missing" ? "recap-missing"
+                                                                         : "recap-loading"
                 visible: screen.screenModel.detailKind === "loading"
                          || screen.screenModel.detailKind === "missing"
                 width: parent.width - 8

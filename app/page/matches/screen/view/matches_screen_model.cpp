@@ -43,7 +43,11 @@ void MatchesScreenModel::lay_out() {
   std::shared_ptr<recap::RecapPane> pane = recap ? recap->pane : nullptr;
   if (pane != shown_pane_) {
     if (recap_model_) recap_model_->deleteLater();
-    recap_model_ = pane ? new RecapPaneModel(pane, palette_, nullptr, this) : nullptr;
+    recap_model_ = pane ? new RecapPaneModel(pane, palette_, recap_images_, this) : nullptr;
+    if (recap_model_)
+      recap_model_->on_retry([this] {
+        if (retry_) retry_();
+      });
     shown_pane_ = pane;
   }
   if (layout_.release_list_images) {
@@ -83,7 +87,7 @@ QString MatchesScreenModel::notice() const {
 }
 
 QString MatchesScreenModel::error_text() const {
-  return state_.load_error ? QString::fromStdString(*state_.load_error) : QString();
+  return state_.matches_error ? QString::fromStdString(*state_.matches_error) : QString();
 }
 
 QString MatchesScreenModel::toggle_icon() const {
@@ -118,6 +122,7 @@ bool MatchesScreenModel::keyboard_input() const {
 }
 
 void MatchesScreenModel::toggleListPane() {
+  if (toggle_) return toggle_();
   toggle_match_list_pane(state_);
   lay_out();
 }

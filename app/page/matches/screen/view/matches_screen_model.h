@@ -53,6 +53,13 @@ class MatchesScreenModel : public QObject {
   // What the screen asks of its owner: emptying the list's image cache after a frame without
   // the list pane, and a render after the toggle.
   void on_release_list_images(std::function<void()> release) { release_ = std::move(release); }
+  // The retry of the shown recap's death recaps, and the image source of its portraits and icons
+  // (without one the recap pane reads its files itself); both given to every new recap model.
+  void on_retry(std::function<void()> retry) { retry_ = std::move(retry); }
+  void set_recap_images(PortraitImages* images) { recap_images_ = images; }
+  // The owner's handler of "matches-list-toggle"; it flips the state and refreshes this model.
+  // Without one the model flips the state itself.
+  void on_toggle(std::function<void()> toggle) { toggle_ = std::move(toggle); }
 
   // The page changed the state: lay the screen out again.
   void refresh();
@@ -65,7 +72,7 @@ class MatchesScreenModel : public QObject {
   QString error_text() const;
   bool wide() const { return layout_.wide; }
   bool list_pane() const { return layout_.list_pane; }
-  bool list_open() const { return state_.list_pane_open; }
+  bool list_open() const { return state_.list_overlay_open; }
   QString toggle_icon() const;
   QString toggle_label() const;
   QString detail_kind() const;
@@ -95,6 +102,9 @@ class MatchesScreenModel : public QObject {
   MatchesLayout layout_;
   double width_ = 0;
   std::function<void()> release_;
+  std::function<void()> retry_;
+  std::function<void()> toggle_;
+  QPointer<PortraitImages> recap_images_;
 };
 
 }  // namespace th

@@ -24,15 +24,15 @@ TEST(MatchesState, InitialValues) {
   EXPECT_FALSE(s.filters.search_active);
   EXPECT_EQ(s.filters.placement, PlacementFilter::All);
   ASSERT_EQ(s.filters.seasons.size(), 1u);
-  EXPECT_FALSE(s.account || s.rows.entries || s.rows.selected_match_id || s.rows.pending_match_id ||
-               s.load_error);
+  EXPECT_FALSE(s.listed_account || s.rows.entries || s.rows.selected_match_id ||
+               s.rows.pending_match_id || s.matches_error);
   ASSERT_NE(s.list, nullptr);
   EXPECT_TRUE(s.list->rows().empty());
   EXPECT_EQ(s.recap_generation, 0u);
-  EXPECT_EQ(s.rows_generation, 0u);
-  EXPECT_FALSE(s.rows_job_running || s.rows_job_again || s.recap_job_running || s.recap_job_again ||
-               s.list_pane_open || s.list_pane_shown);
-  EXPECT_TRUE(s.reload_entries);
+  EXPECT_EQ(s.match_rows_generation, 0u);
+  EXPECT_FALSE(s.match_rows_in_flight || s.match_rows_pending || s.recap_in_flight ||
+               s.recap_pending || s.list_overlay_open || s.list_pane_shown);
+  EXPECT_TRUE(s.match_rows_stale);
   EXPECT_EQ(recap_failed_text("disque plein"), "Récapitulatif indisponible : disque plein");
   EXPECT_EQ(match_rows_failed_text("x"), "Parties indisponibles : x");
 }
@@ -56,9 +56,9 @@ TEST(MatchesLayout, ContentByTheFirstCaseThatApplies) {
   };
   for (const Case& c : cases) {
     MatchesState s = new_match_list({});
-    if (c.account) s.account = "puuid";
+    if (c.account) s.listed_account = "puuid";
     s.rows.entries = c.entries;
-    if (c.error) s.load_error = match_rows_failed_text("réseau");
+    if (c.error) s.matches_error = match_rows_failed_text("réseau");
     MatchesLayout layout = layout_matches_screen(s, 1200);
     EXPECT_EQ(layout.content, c.content) << c.name;
     EXPECT_EQ(layout.error_line, c.error_line) << c.name;
@@ -68,7 +68,7 @@ TEST(MatchesLayout, ContentByTheFirstCaseThatApplies) {
 
 TEST(MatchesLayout, NarrowListPaneBehindItsToggle) {
   MatchesState s = new_match_list({});
-  s.account = "puuid";
+  s.listed_account = "puuid";
   s.rows.entries = std::vector{entry("a")};
 
   MatchesLayout wide = layout_matches_screen(s, 900);

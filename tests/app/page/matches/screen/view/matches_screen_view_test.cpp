@@ -49,7 +49,7 @@ struct Screen {
   explicit Screen(QSize size, bool account = true, bool dark = false) {
     test::register_recap_fonts();
     palette.set_dark(dark);
-    if (account) state.account = test::kSelfPuuid;
+    if (account) state.listed_account = test::kSelfPuuid;
     auto entries = load_match_list(*match.store, test::kSelfPuuid);
     EXPECT_TRUE(entries.ok());
     if (entries.ok()) state.rows.entries = *entries;
@@ -60,7 +60,7 @@ struct Screen {
     model->on_release_list_images([this] { ++released; });
     state.list->subscribe([this](const MatchListEvent& e) {
       events.push_back(e);
-      if (e.open) state.list_pane_open = false;
+      if (e.open) state.list_overlay_open = false;
       state.rows.selected_match_id = e.match_id;
       state.detail = DetailLoading{true};
       model->refresh();
@@ -94,7 +94,9 @@ struct Screen {
     }
     const bool provisional = *state.rows.selected_match_id == test::kProvisionalId;
     state.detail = DetailRecap{*state.rows.selected_match_id,
-                               std::make_shared<recap::RecapPane>(match.model(provisional), true)};
+                               std::make_shared<recap::RecapPane>(match.model(provisional), true),
+                               nullptr,
+                               {}};
   }
 
   QObject* find(const QString& name) const { return QmlHarness::find(root, name); }
@@ -153,7 +155,7 @@ TEST(MatchesScreenView, NarrowBelow900PxWithTheListBehindItsToggle) {
   ASSERT_FALSE(s.events.empty());
   EXPECT_EQ(s.events.back(), (MatchListEvent{other, true}));
   EXPECT_EQ(s.item("match-list"), nullptr);
-  EXPECT_EQ(s.find("detail-notice")->property("text").toString(),
+  EXPECT_EQ(s.find("recap-loading")->property("text").toString(),
             QString::fromUtf8("Chargement du récapitulatif…"));
   settle();
   EXPECT_EQ(s.released, 1);  // the list's images go with its pane
@@ -186,7 +188,7 @@ TEST(MatchesScreenView, NoticesBeforeThePanes) {
 
   Screen empty({1000, 600});
   empty.state.rows.entries = std::vector<MatchListEntry>{};
-  empty.state.load_error = "Parties indisponibles : réseau";
+  empty.state.matches_error = "Parties indisponibles : réseau";
   empty.refresh();
   settle();
   EXPECT_EQ(empty.find("matches-notice")->property("text").toString(),
@@ -207,8 +209,8 @@ TEST(MatchesScreenView, PicturesOfBothLayouts) {
       s.state.list->set_match_rows(rows, test::kMatchId);
       auto pane = std::make_shared<recap::RecapPane>(s.match.model(), true);
       pane->toggle_recap_player(*pane->local_player());
-      s.state.detail = DetailRecap{test::kMatchId, pane};
-      if (size.width() < 900) s.state.list_pane_open = false;
+      s.state.detail = DetailRecap{test::kMatchId, pane, nullptr, {}};
+      if (size.width() < 900) s.state.list_overlay_open = false;
       s.model->refresh();
       settle();
       load_images(s.harness, s.window);
