@@ -17,7 +17,8 @@ PageFrameItem {
     readonly property var colors: root.host.palette.colors
 
     objectName: "page-view"
-    source: root.host
+    // The type information of this module lacks the host's base type, which the engine knows.
+    source: root.host // qmllint disable type
     dark: Theme.dark
 
     Rectangle {
@@ -92,6 +93,9 @@ PageFrameItem {
             spacing: 4
             visible: root.host.notices.length > 0
 
+            // The delegate reaches the file's ids; a bound component cannot be used here, where
+            // a Loader of another file instantiates this file's sort control.
+            // qmllint disable unqualified
             Repeater {
                 model: root.host.notices
                 delegate: PageAlert {
@@ -104,6 +108,7 @@ PageFrameItem {
                     colors: root.colors
                 }
             }
+            // qmllint enable unqualified
         }
 
         Item {
@@ -173,6 +178,7 @@ PageFrameItem {
         visible: root.host.stageBackdrop
     }
 
+    // qmllint disable unqualified
     Component {
         id: sortSelect
         PageSelect {
@@ -185,4 +191,5 @@ PageFrameItem {
             onConfirmed: (value) => root.host.chooseSort(value)
         }
     }
+    // qmllint enable unqualified
 }
