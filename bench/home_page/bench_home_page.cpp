@@ -2,7 +2,8 @@
 // page (1400 x 900, software renderer): the page stores the result, rebuilds the ring's ticks,
 // the banner texts, the card order and the cards, and the window draws the page with them. Each
 // iteration alternates between two results that differ by one validated champion, so every
-// view really changes. The goal is under 16 ms, one frame.
+// view really changes. The goal is under 16 ms, one frame; cpu_ms_to_frame is the UI thread's
+// own share of it.
 #include <benchmark/benchmark.h>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -60,7 +61,13 @@ void BM_StatisticsToNextFrame(benchmark::State& state) {
   test::register_program_fonts();
   test::TempFolder folder;
   ManualClock clock;
-  auto opened = test::open_test_store(folder.path() / "tallyhorn.db");
+  auto opened_store =
+      open_store(folder.path() / "tallyhorn.db", std::make_unique<test::UnusedRiot>());
+  if (!opened_store.ok()) {
+    state.SkipWithError("the store did not open");
+    return;
+  }
+  std::unique_ptr<MatchStore> opened = std::move(opened_store).value();
   StoreHandle store(
       with_seasons(std::move(opened), {{test::kHomeSeasonName, {2023, 1, 1}, std::nullopt}}));
   store->state.lock()->active_account = kMe;
@@ -115,22 +122,27 @@ Rectangle {
 
   bool use_second = true;
   double total_ms = 0;
+  double cpu_ms = 0;
   double max_ms = 0;
   int64_t n = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = bench::thread_cpu_ms();
     apply_statistics(*page, use_second ? second : first);
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(harness.grab(window));
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     total_ms += ms;
+    cpu_ms += bench::thread_cpu_ms() - cpu_start;
     max_ms = std::max(max_ms, ms);
     ++n;
     use_second = !use_second;
   }
   state.counters["ms_to_frame"] = total_ms / std::max<int64_t>(1, n);
   state.counters["max_ms"] = max_ms;
+  // The UI thread's own time: what the step costs without the other processes of a loaded machine.
+  state.counters["cpu_ms_to_frame"] = cpu_ms / std::max<int64_t>(1, n);
 }
 BENCHMARK(BM_StatisticsToNextFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
 
