@@ -1,0 +1,122 @@
+// The home page as the page host shows it (kind 0 of PageView.qml) on a store of 5,000 matches:
+// the banner's count and the cards once the statistics arrive, the banner alone without a season
+// in force, and "Statistiques ›" opening the statistics page.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+#include <chrono>
+
+#include "app/card_order/card_order.h"
+#include "app/motion/motion_watch.h"
+#include "app/page/qt/page_host.h"
+#include "core/statistics/loading.h"
+#include "core/store/store.h"
+#include "tests/app/page/home/home_store.h"
+#include "tests/qt_support/program_fonts.h"
+#include "tests/qt_support/qml_harness.h"
+#include "tests/store/store_support.h"
+
+namespace th {
+namespace {
+
+class NoJobs final : public PageJobs {
+ public:
+  void start_account_refresh() override {}
+};
+
+const AccountRow kMe{"puuid-me", "Moi", "EUW"};
+
+struct HostScene {
+  test::TempFolder folder;
+  ManualClock clock;
+  StoreHandle store;
+  std::unique_ptr<PageHost> host;
+  test::QmlHarness harness;
+  QQuickWindow* window = nullptr;
+  QQuickItem* root = nullptr;
+
+  explicit HostScene(bool season) {
+    test::register_program_fonts();
+    auto opened = test::open_test_store(folder.path() / "tallyhorn.db");
+    EXPECT_TRUE(opened);
+    std::vector<Season> seasons;
+    if (season) seasons.push_back({test::kHomeSeasonName, {2023, 1, 1}, std::nullopt});
+    store = StoreHandle(with_seasons(std::move(opened), std::move(seasons)));
+    store->state.lock()->active_account = kMe;
+    test::fill_home_store(*store, {});
+    auto [sender, receiver] = make_worker_channel();
+    host = std::make_unique<PageHost>(store, PageInit{}, std::move(sender),
+                                      std::make_unique<NoJobs>(), &clock);
+    Page& page = host->state();
+    page.accounts = {kMe};
+    if (season) page.current_season_label = test::kHomeSeasonName;
+    StatisticsQuery query;
+    if (season) query.season = test::kHomeSeasonName;
+    auto result = load_statistics(*store, kMe.puuid, query);
+    EXPECT_TRUE(result.ok());
+    host->apply_message(msg::Statistics{true, 5000, std::move(result).value(),
+                                        page.statistics_generation, std::nullopt});
+    // The ring, the banner and the cards as the statistics flow pushes them.
+    if (page.ring.ticks()->empty()) {
+      page.rebuild_ring_data();
+      if (const auto* rows = page.home_rows())
+        page.home_card_order = order_cards(*rows, page.champion_sort);
+      page.rebuild_home_cards();
+      page.refilter_home_cards();
+    }
+    QObject* obj = harness.load(QUrl("qrc:/Tallyhorn/Page/PageView.qml"),
+                                {{"host", QVariant::fromValue(host.get())}});
+    EXPECT_NE(obj, nullptr) << harness.warnings().join("\n").toStdString();
+    root = qobject_cast<QQuickItem*>(obj);
+    window = harness.show(root, QSize(1200, 800));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    test::settle();
+  }
+  QQuickItem* item(const char* name) {
+    return qobject_cast<QQuickItem*>(test::QmlHarness::find(root, name));
+  }
+  bool shown(const char* name) {
+    QQuickItem* i = item(name);
+    return i && i->isVisible();
+  }
+  QString text_of(const char* name) {
+    QObject* o = test::QmlHarness::find(item("home-page"), name);
+    return o ? o->property("text").toString() : QString();
+  }
+};
+
+TEST(HomePageHost, ShowsTheCountAndTheCardsOfAStoreOf5000Matches) {
+  HostScene scene(true);
+  EXPECT_TRUE(scene.shown("home-page"));
+  EXPECT_EQ(scene.text_of("banner-title"), QString::fromUtf8("12 / 172 champions valid\u00e9s"));
+  EXPECT_EQ(scene.text_of("home-count"), "172");
+  EXPECT_TRUE(scene.item("home-grid")->isVisible());
+  EXPECT_FALSE(scene.item("no-season")->isVisible());
+
+  // "Statistiques ›" opens the statistics page once the fade is over.
+  set_reduced_motion(true);
+  QMetaObject::invokeMethod(test::QmlHarness::find(scene.item("home-page"), "statistics-link"),
+                            "clicked");
+  set_reduced_motion(false);
+  test::settle();
+  EXPECT_EQ(scene.host->state().shown_kind, kStatisticsKind);
+  EXPECT_TRUE(scene.shown("statistics-page"));
+  EXPECT_FALSE(scene.shown("home-page"));
+  EXPECT_TRUE(scene.harness.warnings().isEmpty())
+      << scene.harness.warnings().join("\n").toStdString();
+}
+
+TEST(HomePageHost, WithoutASeasonInForceTheBannerSaysSoAndNoGridIsShown) {
+  HostScene scene(false);
+  EXPECT_TRUE(scene.shown("home-page"));
+  EXPECT_TRUE(scene.item("no-season")->isVisible());
+  EXPECT_EQ(scene.text_of("no-season"), "Aucune Saison en cours");
+  EXPECT_FALSE(scene.item("home-grid")->isVisible());
+  EXPECT_FALSE(scene.item("home-header")->isVisible());
+  EXPECT_TRUE(scene.harness.warnings().isEmpty())
+      << scene.harness.warnings().join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace th
