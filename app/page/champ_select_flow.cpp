@@ -126,7 +126,7 @@ void Page::apply_champ_select_session(std::optional<ChampSelectSession> update) 
   }
   if (change == Change::Start || change == Change::End) {
     const bool now_held = change == Change::Start;
-    emit_event(PageEvent::ChampSelectHeld);
+    emit_event(now_held ? PageEvent::ChampSelectHeld : PageEvent::ChampSelectReleased);
     if (on_champ_select_held) on_champ_select_held(now_held);
   }
   CardList previous;
@@ -231,6 +231,8 @@ void Page::refilter_champ_select_others() {
 
 void Page::renew_others_grid() {
   *others_grid_origin = std::nullopt;
+  // The old grid lives until the views have let go of it.
+  const std::unique_ptr<CardGrid> old = std::move(others_grid);
   others_grid = CardGrid::new_card_grid(page_scroll, others_grid_origin);
   others_grid->set_event_sink(
       [this](const CardGridEvent& e) { on_card_grid_event(kOthersGridKey, e); });

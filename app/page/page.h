@@ -21,6 +21,7 @@
 #include "app/page/home/content/banner_texts.h"
 #include "app/page/in_game/in_game.h"
 #include "app/stage/motion.h"
+#include "app/page/page_event.h"
 #include "app/theme/motion_marker.h"
 #include "app/worker/threads.h"
 #include "app/worker/worker_message.h"
@@ -151,15 +152,6 @@ class PageJobs {
 };
 // Spawns each job on its own thread with the page's store and a clone of its sender.
 std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender);
-
-// Events of the Page for the window's root view.
-enum class PageEvent : uint8_t {
-  GameStarted,
-  RecapOpened,
-  ChampSelectHeld,
-  ChampionSortChanged,
-  SettingsRequested,
-};
 
 // Operations of the flows that are built beside the Page; recorded when asked.
 enum class LaterOp : uint8_t {
@@ -527,12 +519,20 @@ class Page {
   InGamePanel in_game_view_panel() const;
 
   BannerModel champ_select_banner;
-  // The payloads of ChampSelectHeld and ChampionSortChanged, beside `on_event`.
+  // The held flag of ChampSelectHeld / ChampSelectReleased and the sort of ChampionSortChanged,
+  // beside `on_event`.
   std::function<void(bool)> on_champ_select_held;
   std::function<void(uint8_t)> on_champion_sort_changed;
   // A fresh `others_grid` took the place of the old one (the view rebinds to it).
   std::function<void()> on_others_grid_renewed;
   // --- end champion select and in game ---
+
+  // --- account refresh request ---
+  // The title bar's refresh and the settings' Riot changes: an account refresh job, or a mark
+  // that one more runs when the running one ends. (A shown friend is refreshed by an import
+  // once the account import is built.)
+  void request_account_refresh();
+  // --- end account refresh request ---
 
   // Later-flow operations asked for, in order.
   std::vector<LaterCall> later_calls;
