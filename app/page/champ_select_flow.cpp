@@ -33,11 +33,6 @@ const std::vector<CardModel>& cards_of(const CardGrid& grid) {
 
 }  // namespace
 
-const Statistics* Page::shown_statistics() const {
-  const std::optional<Statistics>& chosen = home_season.own ? statistics : home_statistics;
-  return chosen ? &*chosen : nullptr;
-}
-
 const std::optional<std::string>& Page::shown_statistics_error() const {
   return home_season.own ? statistics_error : home_statistics_error;
 }
@@ -88,13 +83,13 @@ void Page::apply_champ_select_session(std::optional<ChampSelectSession> update) 
   if (change == Change::Start) {
     held_home_cards.reset();
     home_cards_held = false;
-    later(LaterOp::ClearRingHighlight);
+    clear_ring_highlight();
     target_kind = kChampSelectKind;
     card_lift.clear();
     // At once, as at the end of a fade.
     page_transition.start.reset();
     apply_page_kind();
-    later(LaterOp::StartRingHighlight);
+    start_ring_highlight();
     redraw();
     deal_pending = true;
   }
@@ -107,7 +102,7 @@ void Page::apply_champ_select_session(std::optional<ChampSelectSession> update) 
     card_query = fold_search_text("");
     card_search.text.clear();
     hand_grid->forget_lift_and_bounds();
-    ring_highlight_pending = pending_ring_event.present() || highlighted_slot.has_value();
+    ring_highlight_pending = pending_ring_event.present() || highlight_started.has_value();
     request_page_kind(game_session ? kInGameKind : kHomeKind);
   }
   if (change == Change::Start || change == Change::End || change == Change::Switch) {
@@ -119,7 +114,7 @@ void Page::apply_champ_select_session(std::optional<ChampSelectSession> update) 
     champ_select_search.text.clear();
     page_scroll->offset_y = 0;
     if (change == Change::End && same_summoner_in_game) {
-      later(LaterOp::RebuildRingData);
+      rebuild_ring_data();
     } else {
       select_account(std::nullopt);
     }
@@ -170,12 +165,9 @@ void Page::rebuild_champ_select_cards() {
     }
     if (!named && !hand.empty()) named = &hand.front();
     std::shared_ptr<const BannerSource> art;
-    if (named && rows) {
-      for (const ChampionStats& row : *rows) {
-        if (static_cast<int32_t>(row.id) != named->champion_id) continue;
-        if (row.splash) art = banner_source_of(*row.splash);
-        break;
-      }
+    if (named) {
+      const auto it = splash_map.find(static_cast<uint32_t>(named->champion_id));
+      if (it != splash_map.end()) art = it->second;
     }
     const std::optional<std::string_view> season =
         current_season_label ? std::optional<std::string_view>(*current_season_label)
@@ -184,7 +176,7 @@ void Page::rebuild_champ_select_cards() {
         champ_select_banner_model(season, shown_statistics(), snapshot.crowd_favorites.has_value(),
                                   available, std::move(art));
   }
-  later(LaterOp::UpdateRingState);
+  update_ring_state();
   hand_card_count = std::to_string(hand.size());
   std::vector<size_t> order(hand.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -237,9 +229,9 @@ void Page::renew_others_grid() {
   others_grid->set_event_sink(
       [this](const CardGridEvent& e) { on_card_grid_event(kOthersGridKey, e); });
   card_lift.forget_card_tracks(kOthersGridKey);
-  // The old grid's lift is gone: the ring no longer follows it.
-  if (lift_grid == kOthersGridKey) lift_grid.reset();
   if (focus_lift_grid == kOthersGridKey) focus_lift_grid.reset();
+  // The old grid's lift is gone: the ring no longer follows it.
+  push_lift_to_ring(kOthersGridKey, std::nullopt);
   if (on_others_grid_renewed) on_others_grid_renewed();
 }
 

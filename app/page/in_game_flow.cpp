@@ -74,6 +74,7 @@ void Page::refresh_in_game_page() {
   const std::optional<std::string_view> season =
       current_season_label ? std::optional<std::string_view>(*current_season_label) : std::nullopt;
   panel.banner = in_game_banner_model(season, stats, champion.has_value(), row);
+  in_game_banner = panel.banner;
   panel.first_game_text = row ? first_game_text(row->name) : std::string();
   panel.stat_lines = row ? card_stat_lines(*row) : std::vector<StatLine>{};
   panel.champion = champion;

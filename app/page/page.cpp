@@ -178,11 +178,6 @@ void Page::on_card_lift_changed(GridKey grid, const CardLiftChanged& event) {
   apply_card_lift_change(grid, event);
 }
 
-// The lift and hover tracks are retargeted by the card lift glue.
-void Page::apply_card_lift_change(GridKey grid, const CardLiftChanged&) {
-  later(LaterOp::CardLiftGlue, static_cast<int64_t>(grid));
-}
-
 void Page::on_card_layout_changed(GridKey grid) {
   card_lift.forget_card_tracks(grid);
   redraw();
@@ -262,7 +257,7 @@ void Page::reload_account_data() {
   home_card_order = rows ? order_cards(*rows, champion_sort) : std::vector<size_t>{};
   later(LaterOp::RefreshAccountData);
   statistics_request();
-  later(LaterOp::RebuildRingData);
+  rebuild_ring_data();
 }
 
 void Page::settle_account_selection(const std::string& reported_puuid) {

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <utility>
 
+#include "app/banner_art/thread_loader.h"
 #include "app/motion/motion_watch.h"
 #include "app/theme/qt/theme_object.h"
 
@@ -88,6 +89,16 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
   };
   champ_select_view_->set_handlers(std::move(select_handlers));
 
+  // Challenge home page (kind 0): its body and the banner with the ring and the banner art,
+  // whose splashes decode on threads of their own.
+  home_view_ = new HomeView(this);
+  page_->attach_banner_art(
+      std::make_unique<ThreadBannerArtLoader>(), [] { return !reduced_motion(); },
+      [this] {
+        if (home_view_) home_view_->refresh();
+      });
+  home_view_->set_page(page_.get());
+
   // In-game page (kind 4): the champion's record and its recent games.
   in_game_view_ = new InGameView(this);
 
@@ -99,6 +110,11 @@ PageHost::~PageHost() {
   // The views read the page, the table and the charts row: they go first, then the page's hooks.
   page_->on_others_grid_renewed = nullptr;
   delete in_game_view_;
+  // The banner art goes before the home view its loads report to.
+  page_->banner_art.reset();
+  page_->banner_loader.reset();
+  delete home_view_;
+  home_view_ = nullptr;
   delete champ_select_view_;
   delete table_model_;
   delete charts_model_;
@@ -128,6 +144,7 @@ void PageHost::follow_theme() {
   palette_->set_dark(dark);
   champ_select_view_->set_dark(dark);
   in_game_view_->set_dark(dark);
+  home_view_->set_dark(dark);
   refresh_views();
 }
 
@@ -160,6 +177,8 @@ void PageHost::refresh_views() {
   champ_select_view_->set_hand_motion(std::move(motion), [c = clock_] { return c->monotonic(); });
   // In-game page.
   in_game_view_->set_content(p.in_game_inputs(), p.in_game_view_panel());
+  // Challenge home page and its banner.
+  home_view_->refresh();
 }
 
 QString PageHost::status_text() const {

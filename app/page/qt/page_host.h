@@ -33,6 +33,7 @@
 #include "app/page/champ_select/view/champ_select_view.h"
 #include "app/page/in_game/view/in_game_view.h"
 #include "app/page/frame/page_source.h"
+#include "app/page/home/view/home_view.h"
 #include "app/page/page.h"
 #include "app/page/statistics/statistics_page.h"
 #include "app/page/statistics/view/statistics_models.h"
@@ -69,6 +70,7 @@ class PageHost : public PageSource {
   Q_PROPERTY(th::ChampionTableModel* championTable READ champion_table CONSTANT)
   Q_PROPERTY(th::ChampSelectView* champSelect READ champ_select CONSTANT)
   Q_PROPERTY(th::InGameView* inGame READ in_game CONSTANT)
+  Q_PROPERTY(th::HomeView* home READ home CONSTANT)
 
  public:
   // Builds the page on `store` with the start-up values and a sender of the worker channel.
@@ -110,6 +112,7 @@ class PageHost : public PageSource {
   ChampionTableModel* champion_table() const { return table_model_; }
   ChampSelectView* champ_select() const { return champ_select_view_; }
   InGameView* in_game() const { return in_game_view_; }
+  HomeView* home() const { return home_view_; }
 
   // The frame's controls, forwarded to the page's handlers.
   Q_INVOKABLE void requestKind(int kind);
@@ -137,6 +140,7 @@ class PageHost : public PageSource {
   ChampSelectView* champ_select_view_ = nullptr;
   InGameView* in_game_view_ = nullptr;
   Clock* clock_ = nullptr;
+  HomeView* home_view_ = nullptr;
 };
 
 }  // namespace th

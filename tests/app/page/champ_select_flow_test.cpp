@@ -241,6 +241,7 @@ TEST_F(ChampSelectFlowTest, SessionsAreClassifiedAsStartEndChangeRefreshOrNothin
     open();
     if (c.held) page->apply_champ_select_session(session(*c.held));
     if (c.in_game) page->apply_worker_message(msg::GameSession{*c.in_game});
+    load_statistics();
     page->chosen_account_key = kOther.puuid;
     page->others_open = true;
     page->champ_select_search.text = "ah";
@@ -254,8 +255,11 @@ TEST_F(ChampSelectFlowTest, SessionsAreClassifiedAsStartEndChangeRefreshOrNothin
     EXPECT_EQ(page->target_kind, c.kind);
     EXPECT_EQ(page->champ_select_session.has_value(), c.update.has_value());
     EXPECT_EQ(!page->chosen_account_key.has_value(), c.account_reloaded);
-    EXPECT_EQ(asked(LaterOp::RebuildRingData) == 1 && asked(LaterOp::RefreshAccountData) == 0,
-              c.ring_rebuilt_only);
+    // The loaded account data stay when only the ring is rebuilt.
+    if (c.ring_rebuilt_only) {
+      EXPECT_TRUE(page->statistics);
+    }
+    EXPECT_EQ(asked(LaterOp::RefreshAccountData) > 0, c.account_reloaded);
     EXPECT_EQ(!page->others_open, c.others_folded);
     EXPECT_EQ(page->others_grid.get() != others_before, c.others_folded);
     EXPECT_EQ(page->champ_select_search.text.empty(), c.others_folded);
@@ -383,12 +387,12 @@ TEST_F(ChampSelectFlowTest, AHoverOnAnEnteringCardWaitsForItsEntranceAndTheGrids
   struct Case {
     const char* what;
     bool leave_before;  // the pointer leaves the card before its entrance ends
-    size_t glue_after_tick;
+    bool lifted_by_tick;
     std::optional<int32_t> lifted_after;
   };
   const std::vector<Case> cases = {
-      {"still on the card", false, 1, 5},
-      {"left meanwhile: the grid no longer agrees", true, 0, std::nullopt},
+      {"still on the card", false, true, 5},
+      {"left meanwhile: the grid no longer agrees", true, false, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -400,7 +404,7 @@ TEST_F(ChampSelectFlowTest, AHoverOnAnEnteringCardWaitsForItsEntranceAndTheGrids
     page->hand_grid->on_card_hover(5, true);
     ASSERT_TRUE(page->pending_hand_hover);
     EXPECT_EQ(page->pending_hand_hover->card, 5);
-    EXPECT_EQ(asked(LaterOp::CardLiftGlue), 1u);  // an unlift instead
+    EXPECT_NE(page->lift_grid, kHandGridKey);  // an unlift instead
     if (c.leave_before) {
       page->hand_grid->on_card_hover(5, false);
       EXPECT_FALSE(page->pending_hand_hover);
@@ -414,7 +418,7 @@ TEST_F(ChampSelectFlowTest, AHoverOnAnEnteringCardWaitsForItsEntranceAndTheGrids
     clock.advance(100ms);
     page->champ_select_motion_tick();
     EXPECT_FALSE(page->pending_hand_hover);
-    EXPECT_EQ(asked(LaterOp::CardLiftGlue), c.glue_after_tick);
+    EXPECT_EQ(page->lift_grid == kHandGridKey, c.lifted_by_tick);
     EXPECT_EQ(page->hand_grid->lifted(), c.lifted_after);
   }
 }
