@@ -128,6 +128,11 @@ void CardGrid::card_grid_images_changed() {
   if (images_ && images_->release_all_images()) request_render();
 }
 
+void CardGrid::forget_lift_and_bounds() {
+  lifted_.reset();
+  bounds_->clear();
+}
+
 std::pair<bool, float> CardGrid::card_grid_height(float window_width) const {
   const CardGridLayout layout = card_grid_layout(window_width);
   const std::size_t rows = row_count(order_.size(), layout.columns);

@@ -82,9 +82,9 @@ void Page::on_format_chosen(std::optional<std::string> value) {
 void Page::on_sort_chosen(std::optional<std::string> value) {
   if (!value) return;
   if (*value == kSortMastery) {
-    later(LaterOp::ChangeChampionSort, 0);
+    set_champion_sort(0);
   } else if (*value == kSortName) {
-    later(LaterOp::ChangeChampionSort, 1);
+    set_champion_sort(1);
   }
 }
 
@@ -106,7 +106,7 @@ void Page::on_card_search_changed(uint8_t code) {
 void Page::on_champ_select_search_changed(uint8_t code) {
   if (code != kInputChanged) return;
   champ_select_query = fold_search_text(champ_select_search.text);
-  later(LaterOp::RefilterChampSelectOthers);
+  refilter_champ_select_others();
   redraw();
 }
 

@@ -46,9 +46,10 @@ Page::PumpStatus Page::apply_next_message(Page& page, WorkerReceiver& receiver) 
 // Back to loading with no request key; the request number keeps counting, so a rows result
 // still on its way stays stale.
 void Page::reset_in_game_panel() {
-  const uint64_t request = in_game_panel.request;
+  const uint64_t request = in_game_panel.request_generation;
   in_game_panel = {};
-  in_game_panel.request = request;
+  in_game_panel.request_generation = request;
+  in_game_banner = {};
 }
 
 void Page::end_game_session_for_account() {
@@ -57,30 +58,7 @@ void Page::end_game_session_for_account() {
 }
 
 void Page::on_champ_select(msg::ChampSelect& m) {
-  if (hand_exit) {
-    if (!m.session) return;
-    hand_exit = false;
-    champ_select_session.reset();
-    later(LaterOp::ApplyChampSelectSession, 0);
-  }
-  if (champ_select_session) {
-    if (m.session) {
-      if (m.session->riot_id == champ_select_session->riot_id &&
-          champ_select_state_eq(m.session->snapshot, champ_select_session->snapshot))
-        return;
-    } else if (shown_kind == kChampSelectKind && !motion_suppressed()) {
-      hand_exit = true;
-      later(LaterOp::StartChampSelectExit);
-      redraw();
-      return;
-    }
-  } else if (!m.session) {
-    return;
-  }
-  const bool given = m.session.has_value();
-  champ_select_session = std::move(m.session);
-  later(LaterOp::ApplyChampSelectSession, given ? 1 : 0);
-  redraw();
+  take_champ_select_message(std::move(m.session));
 }
 
 void Page::on_game_session(const msg::GameSession& m) {
@@ -95,7 +73,7 @@ void Page::on_game_session(const msg::GameSession& m) {
     game_session = n;
     if (!changed) {
       if (shown_kind == kInGameKind) {
-        later(LaterOp::RefreshInGamePage);
+        refresh_in_game_page();
         update_ring_state();
       }
       return redraw();
@@ -257,7 +235,7 @@ void Page::on_watch_state(msg::WatchState& m) {
 
   if (target_kind == kInGameKind && session_ended && (champ_select_session || !game_session))
     request_page_kind(kHomeKind);
-  if (champ_select_session) later(LaterOp::RebuildChampSelectCards);
+  if (champ_select_session) rebuild_champ_select_cards();
   redraw();
 }
 
@@ -265,11 +243,7 @@ void Page::apply_worker_message(WorkerMessage message) {
   std::visit(Overload{
                  [&](msg::ChampSelect& m) { on_champ_select(m); },
                  [&](msg::GameSession& m) { on_game_session(m); },
-                 [&](msg::RecentMatches& m) {
-                   if (m.request != in_game_panel.request || !in_game_panel.request_key) return;
-                   in_game_panel.rows_state = m.rows.ok() ? 1 : 2;
-                   redraw();
-                 },
+                 [&](msg::RecentMatches& m) { take_recent_games(std::move(m.rows), m.request); },
                  [&](msg::Progress& m) {
                    sync_progress = std::make_pair(m.done, m.total);
                    if (clock_.monotonic() - last_data_refresh >= std::chrono::seconds(1))
@@ -390,7 +364,7 @@ void Page::on_motion_marker() {
   if (!reduced_motion()) return;
   clear_ring_highlight();
   deal_pending = false;
-  later(LaterOp::RestartChampSelectCards);
+  restart_champ_select_cards();
   card_lift.settle_card_tracks(clock_.monotonic());
   finish_page_transition();
 }

@@ -61,9 +61,8 @@ void Page::request_page_kind(uint8_t kind) {
   card_lift.clear();
   if (motion_suppressed()) {
     if (hand_exit) {
-      hand_exit = false;
-      champ_select_session.reset();
-      later(LaterOp::ApplyChampSelectSession, 0);
+      hand_exit.reset();
+      apply_champ_select_session(std::nullopt);
     }
     page_transition.start.reset();
     apply_page_kind();
@@ -99,9 +98,8 @@ void Page::tick_page_transition() {
     return;
   }
   if (hand_exit) {
-    hand_exit = false;
-    champ_select_session.reset();
-    later(LaterOp::ApplyChampSelectSession, 0);
+    hand_exit.reset();
+    apply_champ_select_session(std::nullopt);
   }
   apply_page_kind();
   page_transition.start = now;
@@ -116,9 +114,8 @@ void Page::tick_page_transition() {
 
 void Page::finish_page_transition() {
   if (hand_exit) {
-    hand_exit = false;
-    champ_select_session.reset();
-    later(LaterOp::ApplyChampSelectSession, 0);
+    hand_exit.reset();
+    apply_champ_select_session(std::nullopt);
   }
   page_transition.start.reset();
   apply_page_kind();
@@ -145,17 +142,17 @@ void Page::apply_page_kind() {
   install_held_home_cards();
   if (old_kind == kMatchesKind) leave_matches_screen();
   if (old_kind == kChampSelectKind) {
-    champ_select_deal = false;
+    champ_select_deal.reset();
     deal_pending = false;
-    ally_pick_marks = 0;
-    pending_hand_hover = false;
+    ally_pick_marks.clear();
+    pending_hand_hover.reset();
   }
   if (new_kind == kMatchesKind) reset_matches_screen();
   refilter_champion_table();
   if (home_cards_stale) rebuild_home_cards();
   refilter_home_cards();
   if (new_kind == kInGameKind) {
-    later(LaterOp::RefreshInGamePage);
+    refresh_in_game_page();
   } else if (old_kind == kInGameKind && !game_session) {
     reset_in_game_panel();
   }
@@ -165,7 +162,7 @@ void Page::apply_page_kind() {
 
 void Page::hold_page_motion() {
   page_motion_hold = true;
-  later(LaterOp::RestartChampSelectCards);
+  restart_champ_select_cards();
   card_lift.clear();
   finish_page_transition();
   home_grid->card_grid_images_changed();
@@ -179,7 +176,7 @@ void Page::hold_page_motion() {
 void Page::release_page_motion() {
   page_motion_hold = false;
   start_ring_highlight();
-  later(LaterOp::StartChampSelectDeal);
+  start_champ_select_deal();
 }
 
 void Page::render_page_bookkeeping() {
@@ -188,9 +185,13 @@ void Page::render_page_bookkeeping() {
   card_lift.prune_settled_lift_tracks(now);
   card_lift.prune_settled_hover_tracks(now);
   if (card_lift.card_lift_running(now)) ask_frame();
-  if ((ally_pick_marks > 0 || pending_hand_hover || champ_select_deal) && !stage_tick_requested) {
+  const bool entrance =
+      champ_select_deal &&
+      stage_entrance_running(champ_select_deal->stage(),
+                             hand_grid->cards() ? hand_grid->cards()->size() : 0, now);
+  if ((!ally_pick_marks.empty() || pending_hand_hover || entrance) && !stage_tick_requested) {
+    // The frame asked for runs champ_select_motion_tick.
     stage_tick_requested = true;
-    later(LaterOp::ChampSelectMotionTick);
     ask_frame();
   }
 }

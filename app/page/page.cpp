@@ -37,6 +37,10 @@ class SpawnedPageJobs final : public PageJobs {
   SpawnedPageJobs(StoreHandle store, WorkerSender sender)
       : store_(std::move(store)), sender_(std::move(sender)) {}
   void start_account_refresh() override { spawn_account_refresh(store_, sender_); }
+  void start_recent_games(const std::string& puuid, const std::string& season, uint32_t champion,
+                          uint64_t request) override {
+    spawn_recent_matches_job(store_, puuid, season, champion, request, sender_);
+  }
 
  private:
   StoreHandle store_;
@@ -164,10 +168,15 @@ void Page::on_card_grid_event(GridKey grid, const CardGridEvent& event) {
 }
 
 void Page::on_card_lift_changed(GridKey grid, const CardLiftChanged& event) {
-  if (grid == kHandGridKey) pending_hand_hover = false;
-  // Whether a hand card is still entering is the champion-select page's to tell; the lift and
-  // hover tracks are retargeted by the card lift glue.
-  if (event.card && grid == kHandGridKey) later(LaterOp::HandCardStillEntering, *event.card);
+  if (grid == kHandGridKey) pending_hand_hover.reset();
+  // A hand card still rising keeps its lift back until its entrance is over.
+  if (event.card &&
+      hand_card_entering(grid, static_cast<uint32_t>(*event.card), clock_.monotonic())) {
+    pending_hand_hover = event;
+    if (event.by_focus) focus_lift_grid = grid;
+    apply_card_lift_change(grid, CardLiftChanged{std::nullopt, event.by_focus});
+    return;
+  }
   apply_card_lift_change(grid, event);
 }
 
@@ -176,8 +185,8 @@ void Page::on_card_layout_changed(GridKey grid) {
   redraw();
 }
 
-void Page::on_card_reveal_requested(float, float) {
-  later(LaterOp::RevealOthersCard);
+void Page::on_card_reveal_requested(float top, float bottom) {
+  reveal_in_champ_select(top, bottom);
 }
 
 // --- Shown account ---

@@ -19,6 +19,9 @@
 #include "app/card_grid/card_grid.h"
 #include "app/banner_art/state/banner_art.h"
 #include "app/card_lift/card_lift.h"
+#include "app/page/champ_select/champ_select.h"
+#include "app/page/in_game/in_game.h"
+#include "app/stage/motion.h"
 #include "app/page/home/banner/home_banner.h"
 #include "app/page/home/content/banner_texts.h"
 #include "app/page/matches/screen/matches_screen.h"
@@ -148,6 +151,11 @@ class PageJobs {
  public:
   virtual ~PageJobs() = default;
   virtual void start_account_refresh() = 0;
+  // The recent games of one champion in one season for one account, answered with `request`.
+  virtual void start_recent_games(const std::string& puuid, const std::string& season,
+                                  uint32_t champion, uint64_t request) {
+    (void)puuid, (void)season, (void)champion, (void)request;
+  }
 };
 // Spawns each job on its own thread with the page's store and a clone of its sender.
 std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender);
@@ -157,23 +165,12 @@ enum class LaterOp : uint8_t {
   RequestStatisticsRefresh,  // arg: start
   StoreHomeStatistics,
   RefreshStatisticsViews,
-  ApplyChampSelectSession,  // arg: a session given
-  StartChampSelectExit,
-  RestartChampSelectCards,
-  StartChampSelectDeal,
-  RebuildChampSelectCards,
-  RefilterChampSelectOthers,
-  ChangeChampionSort,  // arg: the sort byte
-  ChampSelectMotionTick,
   ApplyFriendAdded,
   ApplyImportProgress,
   StartAccountImport,
-  RefreshInGamePage,
   ChooseAccount,
   ReleaseChampionTableImages,
   SaveApiKeyInput,
-  HandCardStillEntering,  // arg: the champion id
-  RevealOthersCard,
 };
 struct LaterCall {
   LaterOp op;
@@ -211,12 +208,31 @@ struct HomeSeason {
   FormatFilter format;
 };
 
-struct InGamePanel {
-  uint8_t rows_state = 0;  // 0 loading, 1 rows, 2 failed
-  std::optional<uint64_t> request_key;
-  uint64_t request = 0;
-  std::vector<std::string> stat_lines;
+// The in-game page's state: what its side panel shows, the key of the recent games shown or
+// being loaded, and the request numbers.
+struct InGameState {
+  RecentGames recent;  // loading, rows or error
+  std::vector<StatLine> stat_lines;
+  std::optional<std::string> request_puuid;  // absent: no request yet
+  std::string request_season;
+  uint32_t request_champion = 0;
+  std::optional<uint32_t> champion;
+  BannerModel banner;
+  std::string first_game_text;
+  uint64_t request_generation = 0;
+  bool reload_requested = false;
 };
+
+// The staged entrance of the hand: the cards are timed from `start` (absent while the hand had
+// no card), the stage backdrop from `anchor`.
+struct DealSchedule {
+  std::optional<MonoTime> start;
+  MonoTime anchor{};
+  StageTimes stage() const { return {start, anchor}; }
+};
+
+// One row of the in-game recent games.
+InGameMatchRow build_recent_match_row(const MatchListEntry& entry);
 
 struct LastGameSignal {
   uint8_t kind = 0;  // 1: a game id is known
@@ -410,17 +426,17 @@ class Page {
 
   // --- 9. champion select and card lift ---
   CardLift card_lift;
-  bool champ_select_deal = false;  // a staged entrance of the hand is scheduled
-  bool hand_exit = false;          // the hand is leaving
-  bool pending_hand_hover = false;
+  std::optional<DealSchedule> champ_select_deal;
+  std::optional<HandExit> hand_exit;  // the hand is leaving
+  std::optional<CardLiftChanged> pending_hand_hover;
   std::optional<GridKey> focus_lift_grid;
   bool deal_pending = false;
   bool stage_tick_requested = false;
   bool others_open = false;
-  size_t ally_pick_marks = 0;
+  std::vector<AllyPickMark> ally_pick_marks;
 
   // --- 10. in-game panel ---
-  InGamePanel in_game_panel;
+  InGameState in_game_panel;
 
   // --- 11. notices and status ---
   std::optional<std::string> startup_notice;
@@ -435,6 +451,47 @@ class Page {
   bool statistics_in_flight = false;
   bool statistics_pending = false;
   bool open_recap_at_match_end = true;
+
+  // --- champion select and in game ---
+  // A ChampSelect message; the stored value and its consequences.
+  void take_champ_select_message(std::optional<ChampSelectSession> update);
+  void apply_champ_select_session(std::optional<ChampSelectSession> update);
+  void rebuild_champ_select_cards();
+  void build_other_champions();
+  void refilter_champ_select_others();
+  void renew_others_grid();
+  void toggle_other_champions();
+  void start_champ_select_exit();
+  void start_champ_select_deal();
+  bool hand_card_entering(GridKey grid, uint32_t champion_id, MonoTime now) const;
+  void apply_pending_hand_hover(MonoTime now);
+  // Run on the animation frame the page asked for while `stage_tick_requested`.
+  void champ_select_motion_tick();
+  void restart_champ_select_cards();
+  void reveal_in_champ_select(float top, float bottom);
+  void set_champion_sort(uint8_t sort);
+  // A GameSession message (absent: no game); a RecentMatches message.
+  void take_game_session_message(std::optional<ClientSession> update);
+  void take_recent_games(Result<std::vector<MatchListEntry>, std::string> result,
+                         uint64_t request);
+  void refresh_in_game_page();
+  // The error text of the shown statistics.
+  const std::optional<std::string>& shown_statistics_error() const;
+  // Whether an account is known for the notices: the store's active account during a selection
+  // or a game, the shown account otherwise.
+  bool notice_account_known() const;
+  // What the champion-select and in-game views draw.
+  ChampSelectInputs champ_select_inputs() const;
+  InGamePageInputs in_game_inputs() const;
+  InGamePanel in_game_view_panel() const;
+
+  // The held flag of ChampSelectHeld / ChampSelectReleased and the sort of ChampionSortChanged,
+  // beside `on_event`.
+  std::function<void(bool)> on_champ_select_held;
+  std::function<void(uint8_t)> on_champion_sort_changed;
+  // A fresh `others_grid` took the place of the old one (the view rebinds to it).
+  std::function<void()> on_others_grid_renewed;
+  // --- end champion select and in game ---
 
   // --- ring and home banner ---
   // The challenge ring and the banner art behind it. The art decodes through a loader the

@@ -87,7 +87,7 @@ void Page::rebuild_ring_data() {
   if (hovered_slot) hovered_slot = build_ring_hover(hovered_slot->champion_id);
 
   ring.set_ring_ticks(std::move(ticks));
-  if (shown_kind == kInGameKind) later(LaterOp::RefreshInGamePage);
+  if (shown_kind == kInGameKind) refresh_in_game_page();
   update_ring_state();
 }
 
@@ -337,12 +337,12 @@ void Page::apply_card_lift_change(GridKey grid, const CardLiftChanged& change) {
 void Page::settle_card_tracks(bool suppressed) {
   window_animations_suppressed = suppressed;
   if (suppressed) {
-    later(LaterOp::RestartChampSelectCards);
+    restart_champ_select_cards();
     card_lift.settle_card_tracks(clock_.monotonic());
     finish_page_transition();
   } else {
     start_ring_highlight();
-    later(LaterOp::StartChampSelectDeal);
+    start_champ_select_deal();
   }
 }
 

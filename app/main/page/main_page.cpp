@@ -30,6 +30,7 @@ PageFactory main_window_page() {
     };
     hooks.hold_motion = [h] { h->state().hold_page_motion(); };
     hooks.release_motion = [h] { h->state().release_page_motion(); };
+    hooks.champion_sort = [h] { return h->state().champion_sort; };
     return HostedPage{std::move(host), std::move(hooks)};
   };
 }

@@ -71,6 +71,14 @@ MainWindow::~MainWindow() {
   if (window_) delete window_.data();
 }
 
+void MainWindow::on_page_event(PageEvent event) {
+  // A new card sort is kept in the settings file, through the settings view.
+  if (event == PageEvent::ChampionSortChanged && page_.champion_sort && form_)
+    form_->set_champion_sort(page_.champion_sort() == 1 ? ChampionSort::Name
+                                                        : ChampionSort::Mastery);
+  state_->on_page_event(event);
+}
+
 void MainWindow::set_page_hooks(PageHooks hooks) {
   page_ = std::move(hooks);
   model_->redraw();

@@ -54,6 +54,7 @@ struct PageHooks {
   std::function<void(const std::string&)> settle_account_selection;
   std::function<void()> hold_motion;
   std::function<void()> release_motion;
+  std::function<uint8_t()> champion_sort;  // the page's card sort: 0 mastery, 1 name
 };
 
 // The page of the main window: the object its QML draws (the window's `root.page`) and its
@@ -114,7 +115,7 @@ class MainWindow : public QObject {
     on_update_outcome_ = std::move(handler);
   }
   // A page event reported to the root view.
-  void on_page_event(PageEvent event) { state_->on_page_event(event); }
+  void on_page_event(PageEvent event);
 
  private:
   friend Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine&,

@@ -18,8 +18,8 @@ class PageSource : public QObject {
   explicit PageSource(QObject* parent = nullptr) : QObject(parent) {}
 
   Page* page() const { return page_; }
-  // Runs after each frame of the window: the transition tick when one was asked for, then the
-  // page's per-frame motion bookkeeping (which asks for the next frame only while something
+  // Runs after each frame of the window: the transition tick and the champion-select motion tick
+  // when they were asked for, then the page's per-frame motion bookkeeping (which asks for the next frame only while something
   // moves).
   void frame();
 

@@ -6,6 +6,7 @@ import Tallyhorn.Statistics
 import Tallyhorn.ChampSelect
 import Tallyhorn.HomePage
 import Tallyhorn.MatchesScreen
+import Tallyhorn.InGame
 import Tallyhorn.Page
 
 // The main window's page: the header row (tab bar and account select on the left, the status
@@ -168,6 +169,11 @@ PageFrameItem {
                 objectName: "in-game-page"
                 anchors.fill: parent
                 visible: root.host.shownKind === 4
+
+                InGamePage {
+                    anchors.fill: parent
+                    view: root.host.inGame
+                }
             }
 
             FadeOverlay {

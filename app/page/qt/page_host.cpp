@@ -36,8 +36,8 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
                    std::unique_ptr<PageJobs> jobs, Clock* clock, QObject* parent)
     : PageSource(parent) {
   if (!jobs) jobs = spawn_page_jobs(store, sender);
-  page_ = build_page(std::move(store), init, std::move(sender), std::move(jobs),
-                     clock ? *clock : system_clock());
+  clock_ = clock ? clock : &system_clock();
+  page_ = build_page(std::move(store), init, std::move(sender), std::move(jobs), *clock_);
   set_page(page_.get());
   page_->on_redraw = [this] { redrawn(); };
   page_->on_animation_frame = [this] { emit frameRequested(); };
@@ -77,8 +77,12 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
 
   // Champion-select page (kind 3): the hand and the other champions.
   champ_select_view_ = new ChampSelectView(this);
-  champ_select_view_->set_grids(page_->hand_grid.get(), page_->others_grid.get());
+  champ_select_view_->bind_grids(page_->hand_grid.get(), page_->others_grid.get());
+  page_->on_others_grid_renewed = [this] {
+    champ_select_view_->bind_grids(page_->hand_grid.get(), page_->others_grid.get());
+  };
   ChampSelectHandlers select_handlers;
+  select_handlers.toggle_others = [this] { page_->toggle_other_champions(); };
   select_handlers.others_search_changed = [this](std::string text) {
     page_->champ_select_search.text = std::move(text);
     page_->on_champ_select_search_changed(kInputChanged);
@@ -97,12 +101,17 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
   // Matches screen (kind 2): the list, its filters and the recap of the selected match.
   matches_view_ = new MatchesPageView(*page_, palette_, this);
 
+  // In-game page (kind 4): the champion's record and its recent games.
+  in_game_view_ = new InGameView(this);
+
   connect(&ThemeObject::instance(), &ThemeObject::changed, this, &PageHost::follow_theme);
   follow_theme();
 }
 
 PageHost::~PageHost() {
   // The views read the page, the table and the charts row: they go first, then the page's hooks.
+  page_->on_others_grid_renewed = nullptr;
+  delete in_game_view_;
   // The banner art goes before the home view its loads report to.
   page_->banner_art.reset();
   page_->banner_loader.reset();
@@ -137,6 +146,7 @@ void PageHost::follow_theme() {
   const bool dark = ThemeObject::instance().dark();
   palette_->set_dark(dark);
   champ_select_view_->set_dark(dark);
+  in_game_view_->set_dark(dark);
   home_view_->set_dark(dark);
   refresh_views();
 }
@@ -156,16 +166,20 @@ void PageHost::refresh_views() {
     table_.set_champion_table_rows(table_input_.rows, table_input_.season);
   }
   // Champion-select page.
-  ChampSelectInputs inputs;
-  inputs.snapshot_held = p.champ_select_session.has_value();
-  if (p.champ_select_session && p.champ_select_session->snapshot.crowd_favorites)
-    inputs.favorites = p.champ_select_session->snapshot.crowd_favorites->size();
-  inputs.current_season = p.current_season_label.has_value();
-  inputs.statistics_loaded = p.home_rows() != nullptr;
-  inputs.statistics_error = p.home_season.own ? p.statistics_error : p.home_statistics_error;
-  inputs.account_known = !p.accounts.empty();
-  champ_select_view_->set_state(inputs, p.others_open, p.hand_card_count,
+  champ_select_view_->set_state(p.champ_select_inputs(), p.others_open, p.hand_card_count,
                                 p.champ_select_search.text);
+  champ_select_view_->grids_changed();
+  ChampSelectView::HandMotion motion;
+  if (p.champ_select_deal) motion.stage = p.champ_select_deal->stage();
+  motion.exit = p.hand_exit;
+  motion.marks = p.ally_pick_marks;
+  motion.lift = &p.card_lift;
+  motion.lift_grid = kHandGridKey;
+  motion.visibility = 1 - p.fade_value();
+  motion.motion = !reduced_motion();
+  champ_select_view_->set_hand_motion(std::move(motion), [c = clock_] { return c->monotonic(); });
+  // In-game page.
+  in_game_view_->set_content(p.in_game_inputs(), p.in_game_view_panel());
   // Challenge home page and its banner.
   home_view_->refresh();
   // Matches screen.
@@ -189,8 +203,8 @@ QVariantList PageHost::notices() const {
 }
 
 bool PageHost::stage_backdrop() const {
-  // Drawn while the champion-select deal's entrance runs (the deal's flow gives its motion).
-  return false;
+  // Drawn while the champion-select deal's entrance runs.
+  return page_->shown_kind == kChampSelectKind && page_->champ_select_deal.has_value();
 }
 
 QStringList PageHost::season_options() const {

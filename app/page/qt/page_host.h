@@ -31,6 +31,7 @@
 #include "app/champion_table/champion_table.h"
 #include "app/champion_table/view/champion_table_model.h"
 #include "app/page/champ_select/view/champ_select_view.h"
+#include "app/page/in_game/view/in_game_view.h"
 #include "app/page/frame/page_source.h"
 #include "app/page/home/view/home_view.h"
 #include "app/page/matches/page_view/matches_page_view.h"
@@ -69,6 +70,7 @@ class PageHost : public PageSource {
   Q_PROPERTY(th::ChartsRowModel* charts READ charts CONSTANT)
   Q_PROPERTY(th::ChampionTableModel* championTable READ champion_table CONSTANT)
   Q_PROPERTY(th::ChampSelectView* champSelect READ champ_select CONSTANT)
+  Q_PROPERTY(th::InGameView* inGame READ in_game CONSTANT)
   Q_PROPERTY(th::HomeView* home READ home CONSTANT)
   Q_PROPERTY(th::MatchesScreenModel* matches READ matches CONSTANT)
 
@@ -111,6 +113,7 @@ class PageHost : public PageSource {
   ChartsRowModel* charts() const { return charts_model_; }
   ChampionTableModel* champion_table() const { return table_model_; }
   ChampSelectView* champ_select() const { return champ_select_view_; }
+  InGameView* in_game() const { return in_game_view_; }
   HomeView* home() const { return home_view_; }
   MatchesScreenModel* matches() const { return matches_view_->screen_model(); }
 
@@ -138,6 +141,8 @@ class PageHost : public PageSource {
   ChartsRowModel* charts_model_ = nullptr;
   ChampionTableModel* table_model_ = nullptr;
   ChampSelectView* champ_select_view_ = nullptr;
+  InGameView* in_game_view_ = nullptr;
+  Clock* clock_ = nullptr;
   HomeView* home_view_ = nullptr;
   MatchesPageView* matches_view_ = nullptr;
 };

@@ -94,6 +94,8 @@ class FiltersTest : public ::testing::Test {
     ASSERT_TRUE(opened);
     store = StoreHandle(std::move(opened));
     page = build_page(store, {}, make_worker_channel().first, std::make_unique<NoJobs>(), clock);
+    // The matches screen's jobs are taken and never run here.
+    page->match_job_start = [](std::function<void()>) { return true; };
     page->on_event = [this](PageEvent e) { events.push_back(e); };
   }
   void TearDown() override { set_reduced_motion(false); }
@@ -144,9 +146,10 @@ TEST_F(FiltersTest, SeasonAndFormatChoicesSetTheFiltersAndAskForStatistics) {
 TEST_F(FiltersTest, TheSortSelectKnowsOnlyItsTwoTexts) {
   page->on_sort_chosen("A\u2013Z");
   page->on_sort_chosen("A-Z");  // an ASCII hyphen is another text
+  EXPECT_EQ(page->champion_sort, 1);
   page->on_sort_chosen("Ma\u00eetrise");
-  EXPECT_EQ(page->later_calls.back(), (LaterCall{LaterOp::ChangeChampionSort, 0}));
-  EXPECT_EQ(asked(LaterOp::ChangeChampionSort), 2u);
+  EXPECT_EQ(page->champion_sort, 0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), PageEvent::ChampionSortChanged), 2);
 }
 
 TEST_F(FiltersTest, TheCardSearchRefiltersTheHomeGridAtOnceAndOnlyOnChange) {
@@ -246,10 +249,12 @@ TEST_F(FiltersTest, AnUnchangedChampSelectDrawsNothing) {
   const uint64_t redraws = page->redraws;
   page->apply_worker_message(msg::ChampSelect{session});
   EXPECT_EQ(page->redraws, redraws);
+  set_reduced_motion(true);
   page->apply_worker_message(msg::ChampSelect{std::nullopt});
-  EXPECT_FALSE(page->champ_select_session);  // not shown: the session ends at once
+  EXPECT_FALSE(page->champ_select_session);  // no exit to play: the session ends at once
+  const uint64_t ended = page->redraws;
   page->apply_worker_message(msg::ChampSelect{std::nullopt});
-  EXPECT_EQ(page->redraws, redraws + 1);
+  EXPECT_EQ(page->redraws, ended);
 }
 
 TEST_F(FiltersTest, ReducedMotionSettlesARunningFade) {

@@ -608,7 +608,6 @@ TEST_F(PageTest, HoldingTheMotionEndsTheFadeOnTheTargetAndReleaseRestartsTheMoti
   EXPECT_EQ(page->shown_kind, kHomeKind);
   page->release_page_motion();
   EXPECT_FALSE(page->motion_suppressed());
-  EXPECT_EQ(asked(LaterOp::StartChampSelectDeal), 1u);
 }
 
 TEST_F(PageTest, LeavingTheInGamePageEmptiesItsPanelOnlyOnceTheGameEnded) {
@@ -617,13 +616,14 @@ TEST_F(PageTest, LeavingTheInGamePageEmptiesItsPanelOnlyOnceTheGameEnded) {
   const ClientSession game = known_game(7);
   page->apply_worker_message(msg::GameSession{game});
   ASSERT_EQ(page->shown_kind, kInGameKind);
-  page->in_game_panel.rows_state = 1;
+  page->in_game_panel.recent = RecentGamesLoaded{};
   page->request_page_kind(kMatchesKind);
-  EXPECT_EQ(page->in_game_panel.rows_state, 1);  // the game still runs
+  // the game still runs
+  EXPECT_TRUE(std::holds_alternative<RecentGamesLoaded>(page->in_game_panel.recent));
   page->request_page_kind(kInGameKind);
   page->game_session.reset();
   page->request_page_kind(kHomeKind);
-  EXPECT_EQ(page->in_game_panel.rows_state, 0);
+  EXPECT_TRUE(std::holds_alternative<RecentGamesLoading>(page->in_game_panel.recent));
 }
 
 }  // namespace

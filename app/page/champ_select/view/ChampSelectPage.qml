@@ -20,6 +20,13 @@ Item {
     readonly property alias handOverlay: handOverlay
     readonly property alias othersOverlay: othersOverlay
     readonly property alias handCanvas: handCanvas
+    readonly property real windowWidth: Window.window ? Window.window.width : width
+
+    onWindowWidthChanged: root.view.setWindowWidth(root.windowWidth)
+    Component.onCompleted: {
+        root.view.setWindowWidth(root.windowWidth)
+        root.view.attach(handGrid, othersGrid, handCanvas)
+    }
 
     Flickable {
         id: scroller

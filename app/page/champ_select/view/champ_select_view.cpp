@@ -38,6 +38,43 @@ void ChampSelectView::set_grids(const CardGrid* hand, const CardGrid* others) {
   grids_changed();
 }
 
+void ChampSelectView::bind_grids(CardGrid* hand, CardGrid* others) {
+  const bool same = hand == hand_state_ && others == others_state_;
+  hand_state_ = hand;
+  others_state_ = others;
+  if (!same) {
+    if (hand_item_) hand_item_->set_grid(hand);
+    if (others_item_) others_item_->set_grid(others);
+  }
+  set_grids(hand, others);
+}
+
+void ChampSelectView::attach(QQuickItem* hand_grid, QQuickItem* others_grid, QQuickItem* canvas) {
+  hand_item_ = qobject_cast<CardGridView*>(hand_grid);
+  others_item_ = qobject_cast<CardGridView*>(others_grid);
+  canvas_ = qobject_cast<HandCanvas*>(canvas);
+  if (hand_item_ && hand_state_) hand_item_->set_grid(hand_state_);
+  if (others_item_ && others_state_) others_item_->set_grid(others_state_);
+  push_hand_motion();
+}
+
+void ChampSelectView::set_hand_motion(HandMotion motion, std::function<MonoTime()> clock) {
+  hand_motion_ = std::move(motion);
+  clock_ = std::move(clock);
+  push_hand_motion();
+}
+
+void ChampSelectView::push_hand_motion() {
+  if (!canvas_ || !hand_motion_) return;
+  if (clock_) canvas_->set_clock(clock_);
+  canvas_->set_motion(hand_motion_->motion);
+  canvas_->set_card_lift(hand_motion_->lift, hand_motion_->lift_grid);
+  canvas_->set_marks(hand_motion_->marks);
+  canvas_->set_exit(hand_motion_->exit);
+  canvas_->set_page_visibility(hand_motion_->visibility);
+  canvas_->set_stage(hand_motion_->stage);
+}
+
 void ChampSelectView::grids_changed() {
   const auto hand = hand_box_;
   const auto others = others_box_;

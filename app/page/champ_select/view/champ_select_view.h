@@ -5,10 +5,13 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
 
 #include "app/card_grid/card_grid.h"
+#include "app/card_grid/view/card_grid_view.h"
+#include "app/stage/view/stage_items.h"
 #include "app/page/champ_select/champ_select.h"
 #include "app/theme/palette.h"
 
@@ -47,6 +50,23 @@ class ChampSelectView : public QObject {
   void set_window_width(float width);
   void set_grids(const CardGrid* hand, const CardGrid* others);
   void set_handlers(ChampSelectHandlers handlers) { handlers_ = std::move(handlers); }
+  // The page's grids, also given to the grid items the page's QML attached.
+  void bind_grids(CardGrid* hand, CardGrid* others);
+  // What the hand canvas draws from: the deal, the exit, the ally marks, the lifts, the page's
+  // visibility (1 − its fade) and the frame clock; `motion` false under reduced motion.
+  struct HandMotion {
+    StageTimes stage;
+    std::optional<HandExit> exit;
+    std::vector<AllyPickMark> marks;
+    const CardLift* lift = nullptr;
+    GridKey lift_grid = 0;  // the hand grid's key in `lift`
+    float visibility = 1;
+    bool motion = true;
+  };
+  void set_hand_motion(HandMotion motion, std::function<MonoTime()> clock);
+  // The page's QML hands over its two grid items and its hand canvas.
+  Q_INVOKABLE void attach(QQuickItem* hand_grid, QQuickItem* others_grid, QQuickItem* canvas);
+  Q_INVOKABLE void setWindowWidth(qreal width) { set_window_width(static_cast<float>(width)); }
   // The grids' orders changed: the boxes take their new heights.
   void grids_changed();
 
@@ -93,6 +113,14 @@ class ChampSelectView : public QObject {
   std::pair<bool, float> hand_box_{false, 0};
   std::pair<bool, float> others_box_{false, 0};
   ChampSelectHandlers handlers_;
+  CardGrid* hand_state_ = nullptr;
+  CardGrid* others_state_ = nullptr;
+  QPointer<CardGridView> hand_item_;
+  QPointer<CardGridView> others_item_;
+  QPointer<HandCanvas> canvas_;
+  std::optional<HandMotion> hand_motion_;
+  std::function<MonoTime()> clock_;
+  void push_hand_motion();
 };
 
 // The chevron of the others' toggle, drawn from its 24-unit outline at the item's size.
