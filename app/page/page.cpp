@@ -37,6 +37,10 @@ class SpawnedPageJobs final : public PageJobs {
   SpawnedPageJobs(StoreHandle store, WorkerSender sender)
       : store_(std::move(store)), sender_(std::move(sender)) {}
   void start_account_refresh() override { spawn_account_refresh(store_, sender_); }
+  void start_add_friend(std::string riot_id) override {
+    spawn_add_friend(store_, std::move(riot_id), sender_);
+  }
+  void start_import(std::string puuid) override { spawn_import(store_, std::move(puuid), sender_); }
 
  private:
   StoreHandle store_;

@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/card_grid/card_grid.h"
 #include "app/card_lift/card_lift.h"
+#include "app/page/accounts/account_items.h"
 #include "app/theme/motion_marker.h"
 #include "app/worker/threads.h"
 #include "app/worker/worker_message.h"
@@ -60,15 +62,8 @@ struct TextSelect {
   bool select_text(const std::string& text);  // first option equal byte for byte
 };
 
-// One entry of the account select.
-struct AccountItem {
-  std::string key;  // the puuid
-  std::string label;
-  bool operator==(const AccountItem&) const = default;
-};
-
 struct AccountSelect {
-  std::vector<std::vector<AccountItem>> groups;
+  std::vector<AccountGroup> groups;
   std::optional<std::string> selected_key;
 };
 
@@ -139,6 +134,9 @@ class PageJobs {
  public:
   virtual ~PageJobs() = default;
   virtual void start_account_refresh() = 0;
+  // The add-friend and import jobs; a test that starts none of them need not give them.
+  virtual void start_add_friend(std::string /*riot_id*/) {}
+  virtual void start_import(std::string /*puuid*/) {}
 };
 // Spawns each job on its own thread with the page's store and a clone of its sender.
 std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender);
@@ -181,11 +179,7 @@ enum class LaterOp : uint8_t {
   ApplyDeathRecap,
   ApplyDeathRecapFetched,
   ApplyGameData,
-  ApplyFriendAdded,
-  ApplyImportProgress,
-  StartAccountImport,
   RefreshInGamePage,
-  ChooseAccount,
   ReleaseBannerImages,
   ReleaseChampionTableImages,
   SaveApiKeyInput,
@@ -269,10 +263,11 @@ struct FriendForm {
   std::optional<std::string> queued_import;
   std::optional<std::pair<std::string, std::string>> import_failure;
   std::optional<std::string> import_label;
-  TextInput riot_id_input{{}, "Pseudo#TAG"};
-  std::vector<std::string> friend_keys;
+  TextInput riot_id_input{{}, kRiotIdPlaceholder};
+  std::set<std::string> friend_keys;
   bool friend_form_open = false;
   bool friend_busy = false;
+  uint64_t focus_requests = 0;  // counts the asks to move the keyboard focus into the input
 };
 
 // What the table on the statistics page was last given.
@@ -474,6 +469,31 @@ class Page {
   bool statistics_in_flight = false;
   bool statistics_pending = false;
   bool open_recap_at_match_end = true;
+
+  // --- account select, friend form and import ---
+  // The select's choice (also the friend-added handling, with a puuid).
+  void choose_account(const std::string& key);
+  void submit_friend_form();
+  void close_friend_form();
+  // The form's "Paramètres" button: asks the window for the settings screen.
+  void request_friend_settings();
+  void request_account_import(const std::string& puuid);
+  void start_account_import(const std::string& puuid);
+  // The refresh request of the window ("Actualiser", changed Riot settings).
+  void request_account_refresh();
+  // Replaces the select's items and groups when they differ; forgets the cached session lookup
+  // then. False when nothing changed.
+  bool set_account_items(std::vector<AccountItem> items);
+  // The select cannot be opened while a champion select or a game runs.
+  bool account_select_disabled() const;
+  // The "Non mis à jour" label: the session account is not the store's active account.
+  bool shows_not_updated();
+  // The active account, else the last active account; none with neither.
+  std::optional<std::string> reference_account_puuid() const;
+  void on_friend_added(msg::FriendAdded& m);
+  void on_import_progress(const msg::ImportProgress& m);
+  void on_import_done(msg::ImportDone& m);
+  // --- end account select, friend form and import ---
 
   // Later-flow operations asked for, in order.
   std::vector<LaterCall> later_calls;
