@@ -74,6 +74,7 @@ void Page::choose_account(const std::string& key) {
     const std::optional<std::string> reference = reference_account_puuid();
     if (!reference || *reference != key) request_account_import(key);
   }
+  show_selected_account();
   redraw();
 }
 
