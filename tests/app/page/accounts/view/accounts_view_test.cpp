@@ -159,6 +159,12 @@ class AccountsViewTest : public ::testing::Test {
 TEST_F(AccountsViewTest, TheListShowsTheGroupsAndAChoiceShowsThatAccount) {
   EXPECT_EQ(model->current_label(), QString("Moi#EUW"));
   EXPECT_EQ(item("account")->width(), 260);
+  // Short of room, the select gives way down to 150 px.
+  for (const auto& [header, select] : {std::pair{100.0, 150.0}, {200.0, 200.0}, {500.0, 260.0}}) {
+    item("account-header")->setWidth(header);
+    test::settle();
+    EXPECT_EQ(item("account")->width(), select) << header;
+  }
   EXPECT_FALSE(shown("account-not-updated"));
   click("account");
   ASSERT_TRUE(popup_open());
