@@ -19,6 +19,7 @@
 #include "app/card_grid/card_grid.h"
 #include "app/card_lift/card_lift.h"
 #include "app/page/accounts/account_items.h"
+#include "app/page/page_event.h"
 #include "app/theme/motion_marker.h"
 #include "app/worker/threads.h"
 #include "app/worker/worker_message.h"
@@ -140,15 +141,6 @@ class PageJobs {
 };
 // Spawns each job on its own thread with the page's store and a clone of its sender.
 std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender);
-
-// Events of the Page for the window's root view.
-enum class PageEvent : uint8_t {
-  GameStarted,
-  RecapOpened,
-  ChampSelectHeld,
-  ChampionSortChanged,
-  SettingsRequested,
-};
 
 // Operations of the flows that are built beside the Page; recorded when asked.
 enum class LaterOp : uint8_t {
