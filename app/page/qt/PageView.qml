@@ -4,6 +4,7 @@ import Tallyhorn.Theme
 import Tallyhorn.PageFrame
 import Tallyhorn.Statistics
 import Tallyhorn.ChampSelect
+import Tallyhorn.Accounts
 import Tallyhorn.Page
 
 // The main window's page: the header row (tab bar and account select on the left, the status
@@ -55,6 +56,9 @@ PageFrameItem {
                     anchors.verticalCenter: parent.verticalCenter
                     width: childrenRect.width
                     height: childrenRect.height
+                    AccountHeader {
+                        accountsModel: root.host.accounts
+                    }
                 }
             }
 
@@ -82,7 +86,11 @@ PageFrameItem {
             objectName: "friend-form-slot"
             width: column.width
             height: childrenRect.height
-            visible: children.length > 0
+            visible: root.host.accounts.formOpen
+            FriendForm {
+                width: parent.width
+                accountsModel: root.host.accounts
+            }
         }
 
         Column {

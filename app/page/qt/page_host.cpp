@@ -83,12 +83,16 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
   };
   champ_select_view_->set_handlers(std::move(select_handlers));
 
+  // Account select and friend form (header).
+  accounts_model_ = new AccountsModel(*page_, palette_, this);
+
   connect(&ThemeObject::instance(), &ThemeObject::changed, this, &PageHost::follow_theme);
   follow_theme();
 }
 
 PageHost::~PageHost() {
   // The views read the page, the table and the charts row: they go first, then the page's hooks.
+  delete accounts_model_;
   delete champ_select_view_;
   delete table_model_;
   delete charts_model_;
@@ -145,6 +149,8 @@ void PageHost::refresh_views() {
   inputs.account_known = !p.accounts.empty();
   champ_select_view_->set_state(inputs, p.others_open, p.hand_card_count,
                                 p.champ_select_search.text);
+  // Account select and friend form.
+  if (accounts_model_) accounts_model_->refresh();
 }
 
 QString PageHost::status_text() const {

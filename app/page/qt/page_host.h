@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "app/champion_table/champion_table.h"
+#include "app/page/accounts/view/accounts_model.h"
 #include "app/champion_table/view/champion_table_model.h"
 #include "app/page/champ_select/view/champ_select_view.h"
 #include "app/page/frame/page_source.h"
@@ -67,6 +68,8 @@ class PageHost : public PageSource {
   Q_PROPERTY(th::ChartsRowModel* charts READ charts CONSTANT)
   Q_PROPERTY(th::ChampionTableModel* championTable READ champion_table CONSTANT)
   Q_PROPERTY(th::ChampSelectView* champSelect READ champ_select CONSTANT)
+  // The account select and the friend form of the header.
+  Q_PROPERTY(th::AccountsModel* accounts READ accounts CONSTANT)
 
  public:
   // Builds the page on `store` with the start-up values and a sender of the worker channel.
@@ -107,6 +110,7 @@ class PageHost : public PageSource {
   ChartsRowModel* charts() const { return charts_model_; }
   ChampionTableModel* champion_table() const { return table_model_; }
   ChampSelectView* champ_select() const { return champ_select_view_; }
+  AccountsModel* accounts() const { return accounts_model_; }
 
   // The frame's controls, forwarded to the page's handlers.
   Q_INVOKABLE void requestKind(int kind);
@@ -132,6 +136,7 @@ class PageHost : public PageSource {
   ChartsRowModel* charts_model_ = nullptr;
   ChampionTableModel* table_model_ = nullptr;
   ChampSelectView* champ_select_view_ = nullptr;
+  AccountsModel* accounts_model_ = nullptr;
 };
 
 }  // namespace th
