@@ -8,6 +8,7 @@ import Tallyhorn.Accounts
 RowLayout {
     id: header
     required property AccountsModel accountsModel
+    readonly property var colors: accountsModel.palette.colors
     property string fontFamily: "Inter Variable"
     readonly property alias select: accountSelect
     objectName: "account-header"
@@ -32,6 +33,6 @@ RowLayout {
         wrapMode: Text.NoWrap
         font.family: header.fontFamily
         font.pixelSize: 14
-        color: header.accountsModel.palette.colors["muted.foreground"]
+        color: header.colors["muted.foreground"]
     }
 }

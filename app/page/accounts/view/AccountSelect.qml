@@ -70,7 +70,8 @@ AbstractButton {
             border.width: 1
             border.color: select.colors["border"]
         }
-        contentItem: Column {
+        Column {
+            width: list.availableWidth
             spacing: 4
             TextField {
                 id: search
@@ -98,55 +99,43 @@ AbstractButton {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: select.accountsModel.entries
-                delegate: Loader {
+                // qmllint disable unqualified
+                delegate: AbstractButton {
                     id: row
                     required property var modelData
+                    readonly property bool heading: modelData.header
+                    objectName: heading ? "" : "account-item-" + modelData.key
                     width: ListView.view.width
-                    sourceComponent: row.modelData.header ? heading : entry
-                    Component {
-                        id: heading
-                        Text {
-                            text: row.modelData.title
-                            textFormat: Text.PlainText
-                            leftPadding: 8
-                            topPadding: 6
-                            bottomPadding: 2
-                            font.family: select.fontFamily
-                            font.pixelSize: 12
-                            font.weight: Font.Medium
-                            color: select.colors["muted.foreground"]
-                        }
+                    implicitHeight: heading ? 26 : 30
+                    enabled: !heading
+                    hoverEnabled: true
+                    focusPolicy: Qt.NoFocus
+                    onClicked: {
+                        list.close();
+                        select.accountsModel.choose(row.modelData.key);
                     }
-                    Component {
-                        id: entry
-                        AbstractButton {
-                            id: item
-                            objectName: "account-item-" + row.modelData.key
-                            hoverEnabled: true
-                            implicitHeight: 30
-                            onClicked: {
-                                list.close();
-                                select.accountsModel.choose(row.modelData.key);
-                            }
-                            contentItem: Text {
-                                leftPadding: 8
-                                text: row.modelData.label
-                                textFormat: Text.PlainText
-                                font.family: select.fontFamily
-                                font.pixelSize: 14
-                                color: select.colors["popover.foreground"]
-                                verticalAlignment: Text.AlignVCenter
-                                elide: Text.ElideRight
-                            }
-                            background: Rectangle {
-                                radius: 4
-                                color: item.hovered ? select.colors["list.hover.background"]
-                                     : row.modelData.current ? select.colors["list.active.background"]
-                                     : "transparent"
-                            }
-                        }
+                    contentItem: Text {
+                        leftPadding: 8
+                        topPadding: row.heading ? 6 : 0
+                        text: row.heading ? row.modelData.title : row.modelData.label
+                        textFormat: Text.PlainText
+                        font.family: select.fontFamily
+                        font.pixelSize: row.heading ? 12 : 14
+                        font.weight: row.heading ? Font.Medium : Font.Normal
+                        color: row.heading ? select.colors["muted.foreground"]
+                                           : select.colors["popover.foreground"]
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
+                    background: Rectangle {
+                        radius: 4
+                        color: row.heading ? "transparent"
+                             : row.hovered ? select.colors["list.hover.background"]
+                             : row.modelData.current ? select.colors["list.active.background"]
+                             : "transparent"
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }
