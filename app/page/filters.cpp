@@ -62,7 +62,7 @@ std::optional<std::string> forget_missing_match(std::optional<std::string> id,
 
 void Page::on_account_chosen(std::optional<std::string> key) {
   if (!key) return;
-  later(LaterOp::ChooseAccount);
+  choose_account(*key);
 }
 
 void Page::on_season_chosen(std::optional<std::string> value) {

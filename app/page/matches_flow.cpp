@@ -23,11 +23,12 @@ std::string account_label(const AccountRow& row) {
 void Page::refresh_account_data() {
   MatchesScreen& s = matches_screen;
   const std::shared_ptr<const AccountDirectory> directory = account_directory(*store);
-  const std::vector<std::string> old_friend_keys = friend_form.friend_keys;
+  const std::set<std::string> old_friend_keys = friend_form.friend_keys;
   if (directory) {
     accounts = directory->rows;
     viewed_account = directory->last_active;
-    friend_form.friend_keys.assign(directory->friends.begin(), directory->friends.end());
+    friend_form.friend_keys =
+        std::set<std::string>(directory->friends.begin(), directory->friends.end());
   } else {
     accounts.clear();
     viewed_account.reset();
@@ -39,8 +40,6 @@ void Page::refresh_account_data() {
 
   // The select's items: own accounts before followed ones, the reference account first within
   // each kind, the stored order otherwise.
-  const std::set<std::string> friends(friend_form.friend_keys.begin(),
-                                      friend_form.friend_keys.end());
   std::optional<std::string> reference;
   if (sync_snapshot.active_account) {
     reference = sync_snapshot.active_account->puuid;
@@ -49,28 +48,9 @@ void Page::refresh_account_data() {
   } else if (!accounts.empty()) {
     reference = accounts.front().puuid;
   }
-  std::vector<AccountRow> ordered = accounts;
-  std::stable_sort(ordered.begin(), ordered.end(), [&](const AccountRow& a, const AccountRow& b) {
-    const auto rank = [&](const AccountRow& r) {
-      return std::make_pair(friends.count(r.puuid) > 0, !(reference && r.puuid == *reference));
-    };
-    return rank(a) < rank(b);
-  });
-  std::vector<AccountItem> items;
-  std::vector<AccountItem> own;
-  std::vector<AccountItem> followed;
-  for (const AccountRow& row : ordered) {
-    AccountItem item{row.puuid, account_label(row)};
-    (friends.count(row.puuid) ? followed : own).push_back(item);
-    items.push_back(std::move(item));
-  }
-  if (items != account_items || old_friend_keys != friend_form.friend_keys) {
-    account_items = std::move(items);
-    session_riot_id.reset();
-    account_select.groups.clear();
-    if (!own.empty()) account_select.groups.push_back(std::move(own));
-    if (!followed.empty()) account_select.groups.push_back(std::move(followed));
-  }
+  std::vector<AccountItem> items = order_account_items(accounts, friend_form.friend_keys, reference);
+  if (old_friend_keys != friend_form.friend_keys) account_items.clear();
+  set_account_items(std::move(items));
   show_selected_account();
 
   std::optional<std::string> listed;

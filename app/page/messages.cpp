@@ -289,24 +289,9 @@ void Page::apply_worker_message(WorkerMessage message) {
                  [&](msg::DeathRecap& m) { apply_death_recap(m); },
                  [&](msg::DeathRecapFetched& m) { apply_death_recap_fetched(m); },
                  [&](msg::GameData& m) { apply_game_data(m); },
-                 [&](msg::FriendAdded&) {
-                   friend_form.friend_busy = false;
-                   later(LaterOp::ApplyFriendAdded);
-                   redraw();
-                 },
-                 [&](msg::ImportProgress&) { later(LaterOp::ApplyImportProgress); },
-                 [&](msg::ImportDone& m) {
-                   friend_form.import_account.reset();
-                   friend_form.import_label.reset();
-                   if (m.hint) friend_form.import_failure = std::make_pair(m.puuid, *m.hint);
-                   const std::optional<AccountRow> shown = shown_account();
-                   if (shown && shown->puuid == m.puuid) data_refresh();
-                   if (friend_form.queued_import) {
-                     friend_form.queued_import.reset();
-                     later(LaterOp::StartAccountImport);
-                   }
-                   redraw();
-                 },
+                 [&](msg::FriendAdded& m) { on_friend_added(m); },
+                 [&](msg::ImportProgress& m) { on_import_progress(m); },
+                 [&](msg::ImportDone& m) { on_import_done(m); },
                  [&](msg::FriendImportFailed&) {
                    friend_form.friend_busy = false;
                    friend_form.import_account.reset();

@@ -41,6 +41,10 @@ class SpawnedPageJobs final : public PageJobs {
                           uint64_t request) override {
     spawn_recent_matches_job(store_, puuid, season, champion, request, sender_);
   }
+  void start_add_friend(std::string riot_id) override {
+    spawn_add_friend(store_, std::move(riot_id), sender_);
+  }
+  void start_import(std::string puuid) override { spawn_import(store_, std::move(puuid), sender_); }
 
  private:
   StoreHandle store_;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "app/page/home/banner/home_banner.h"
 #include "app/page/home/content/banner_texts.h"
 #include "app/page/matches/screen/matches_screen.h"
+#include "app/page/accounts/account_items.h"
 #include "app/page/page_event.h"
 #include "app/page/ring_hover/ring_hover.h"
 #include "app/ring/ticks/ring.h"
@@ -72,15 +74,8 @@ struct TextSelect {
   bool select_text(const std::string& text);  // first option equal byte for byte
 };
 
-// One entry of the account select.
-struct AccountItem {
-  std::string key;  // the puuid
-  std::string label;
-  bool operator==(const AccountItem&) const = default;
-};
-
 struct AccountSelect {
-  std::vector<std::vector<AccountItem>> groups;
+  std::vector<AccountGroup> groups;
   std::optional<std::string> selected_key;
 };
 
@@ -156,6 +151,9 @@ class PageJobs {
                                   uint32_t champion, uint64_t request) {
     (void)puuid, (void)season, (void)champion, (void)request;
   }
+  // The add-friend and import jobs; a test that starts none of them need not give them.
+  virtual void start_add_friend(std::string /*riot_id*/) {}
+  virtual void start_import(std::string /*puuid*/) {}
 };
 // Spawns each job on its own thread with the page's store and a clone of its sender.
 std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender);
@@ -165,10 +163,6 @@ enum class LaterOp : uint8_t {
   RequestStatisticsRefresh,  // arg: start
   StoreHomeStatistics,
   RefreshStatisticsViews,
-  ApplyFriendAdded,
-  ApplyImportProgress,
-  StartAccountImport,
-  ChooseAccount,
   ReleaseChampionTableImages,
   SaveApiKeyInput,
 };
@@ -247,10 +241,11 @@ struct FriendForm {
   std::optional<std::string> queued_import;
   std::optional<std::pair<std::string, std::string>> import_failure;
   std::optional<std::string> import_label;
-  TextInput riot_id_input{{}, "Pseudo#TAG"};
-  std::vector<std::string> friend_keys;
+  TextInput riot_id_input{{}, kRiotIdPlaceholder};
+  std::set<std::string> friend_keys;
   bool friend_form_open = false;
   bool friend_busy = false;
+  uint64_t focus_requests = 0;  // counts the asks to move the keyboard focus into the input
 };
 
 // What the table on the statistics page was last given.
@@ -597,12 +592,30 @@ class Page {
   void reset_detail_pane();
   // --- end match detail pane ---
 
-  // --- account refresh request ---
-  // The title bar's refresh and the settings' Riot changes: an account refresh job, or a mark
-  // that one more runs when the running one ends. (A shown friend is refreshed by an import
-  // once the account import is built.)
+  // --- account select, friend form and import ---
+  // The select's choice (also the friend-added handling, with a puuid).
+  void choose_account(const std::string& key);
+  void submit_friend_form();
+  void close_friend_form();
+  // The form's "Paramètres" button: asks the window for the settings screen.
+  void request_friend_settings();
+  void request_account_import(const std::string& puuid);
+  void start_account_import(const std::string& puuid);
+  // The refresh request of the window ("Actualiser", changed Riot settings).
   void request_account_refresh();
-  // --- end account refresh request ---
+  // Replaces the select's items and groups when they differ; forgets the cached session lookup
+  // then. False when nothing changed.
+  bool set_account_items(std::vector<AccountItem> items);
+  // The select cannot be opened while a champion select or a game runs.
+  bool account_select_disabled() const;
+  // The "Non mis à jour" label: the session account is not the store's active account.
+  bool shows_not_updated();
+  // The active account, else the last active account; none with neither.
+  std::optional<std::string> reference_account_puuid() const;
+  void on_friend_added(msg::FriendAdded& m);
+  void on_import_progress(const msg::ImportProgress& m);
+  void on_import_done(msg::ImportDone& m);
+  // --- end account select, friend form and import ---
 
   // Later-flow operations asked for, in order.
   std::vector<LaterCall> later_calls;

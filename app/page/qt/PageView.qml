@@ -7,6 +7,7 @@ import Tallyhorn.ChampSelect
 import Tallyhorn.HomePage
 import Tallyhorn.MatchesScreen
 import Tallyhorn.InGame
+import Tallyhorn.Accounts
 import Tallyhorn.Page
 
 // The main window's page: the header row (tab bar and account select on the left, the status
@@ -59,6 +60,9 @@ PageFrameItem {
                     anchors.verticalCenter: parent.verticalCenter
                     width: childrenRect.width
                     height: childrenRect.height
+                    AccountHeader {
+                        accountsModel: root.host.accounts
+                    }
                 }
             }
 
@@ -86,7 +90,11 @@ PageFrameItem {
             objectName: "friend-form-slot"
             width: column.width
             height: childrenRect.height
-            visible: children.length > 0
+            visible: root.host.accounts.formOpen
+            FriendForm {
+                width: parent.width
+                accountsModel: root.host.accounts
+            }
         }
 
         Column {

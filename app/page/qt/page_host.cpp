@@ -103,6 +103,8 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
 
   // In-game page (kind 4): the champion's record and its recent games.
   in_game_view_ = new InGameView(this);
+  // Account select and friend form (header).
+  accounts_model_ = new AccountsModel(*page_, palette_, this);
 
   connect(&ThemeObject::instance(), &ThemeObject::changed, this, &PageHost::follow_theme);
   follow_theme();
@@ -118,6 +120,7 @@ PageHost::~PageHost() {
   delete home_view_;
   home_view_ = nullptr;
   delete matches_view_;
+  delete accounts_model_;
   delete champ_select_view_;
   delete table_model_;
   delete charts_model_;
@@ -184,6 +187,8 @@ void PageHost::refresh_views() {
   home_view_->refresh();
   // Matches screen.
   if (matches_view_) matches_view_->refresh();
+  // Account select and friend form.
+  if (accounts_model_) accounts_model_->refresh();
 }
 
 QString PageHost::status_text() const {

@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "app/champion_table/champion_table.h"
+#include "app/page/accounts/view/accounts_model.h"
 #include "app/champion_table/view/champion_table_model.h"
 #include "app/page/champ_select/view/champ_select_view.h"
 #include "app/page/in_game/view/in_game_view.h"
@@ -73,6 +74,8 @@ class PageHost : public PageSource {
   Q_PROPERTY(th::InGameView* inGame READ in_game CONSTANT)
   Q_PROPERTY(th::HomeView* home READ home CONSTANT)
   Q_PROPERTY(th::MatchesScreenModel* matches READ matches CONSTANT)
+  // The account select and the friend form of the header.
+  Q_PROPERTY(th::AccountsModel* accounts READ accounts CONSTANT)
 
  public:
   // Builds the page on `store` with the start-up values and a sender of the worker channel.
@@ -116,6 +119,7 @@ class PageHost : public PageSource {
   InGameView* in_game() const { return in_game_view_; }
   HomeView* home() const { return home_view_; }
   MatchesScreenModel* matches() const { return matches_view_->screen_model(); }
+  AccountsModel* accounts() const { return accounts_model_; }
 
   // The frame's controls, forwarded to the page's handlers.
   Q_INVOKABLE void requestKind(int kind);
@@ -145,6 +149,7 @@ class PageHost : public PageSource {
   Clock* clock_ = nullptr;
   HomeView* home_view_ = nullptr;
   MatchesPageView* matches_view_ = nullptr;
+  AccountsModel* accounts_model_ = nullptr;
 };
 
 }  // namespace th

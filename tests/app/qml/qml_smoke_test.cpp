@@ -45,6 +45,7 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardLiftPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampSelectPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_HomePagePlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampionTablePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_InGamePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchFiltersPlugin)
@@ -127,6 +128,7 @@ struct ViewObjects {
 std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
   const QVariant in_game = QVariant::fromValue(&objects.in_game);
   const QVariant filters = QVariant::fromValue(&objects.filters_model);
+  const QVariant accounts = objects.page.host()->property("accounts");
   const QVariant recap = QVariant::fromValue(&objects.recap_model);
   const QVariant charts = QVariant::fromValue(&objects.charts_model);
   const QVariant colors = objects.palette.colors();
@@ -150,6 +152,10 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
       {"InGameSection.qml", {{"view", in_game}, {"title", "Bilan"}}},
       {"InGameRow.qml", {{"view", in_game}, {"line", objects.in_game_row}}},
       {"MatchFilterBlock.qml", {{"filtersModel", filters}}},
+      {"AccountSelect.qml", {{"accountsModel", accounts}}},
+      {"AccountHeader.qml", {{"accountsModel", accounts}}},
+      {"FriendForm.qml", {{"accountsModel", accounts}}},
+      {"FormButton.qml", {{"colors", objects.palette.colors()}}},
       {"NoMatchingMatches.qml", {{"filtersModel", filters}}},
       {"MatchList.qml", {{"listModel", QVariant::fromValue(&objects.list_model)}}},
       {"MatchesScreen.qml", {{"screenModel", QVariant::fromValue(&objects.screen_model)}}},
