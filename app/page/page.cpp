@@ -37,6 +37,12 @@ class SpawnedPageJobs final : public PageJobs {
   SpawnedPageJobs(StoreHandle store, WorkerSender sender)
       : store_(std::move(store)), sender_(std::move(sender)) {}
   void start_account_refresh() override { spawn_account_refresh(store_, sender_); }
+  void start_statistics_job(const StatisticsRequest& r) override {
+    std::optional<StatisticsQuery> second;
+    if (r.second_season) second = statistics_query(*r.second_season, {-1, r.second_queue_id});
+    spawn_statistics_job(store_, r.account, statistics_query(r.season, r.format),
+                         std::move(second), r.generation, sender_);
+  }
 
  private:
   StoreHandle store_;
@@ -145,7 +151,7 @@ std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, Worker
 
   // First loads: the accounts and the match list, then the statistics of the filters.
   p.later(LaterOp::RefreshAccountData);
-  p.statistics_request();
+  p.reload_statistics_now();
   return page;
 }
 
@@ -273,13 +279,12 @@ Page::OfficialProgress Page::official_progress_for_shown() {
 }
 
 void Page::statistics_request() {
-  last_data_refresh = clock_.monotonic();
   if (statistics_in_flight) {
     statistics_pending = true;
-    later(LaterOp::RequestStatisticsRefresh, 0);
+    request_statistics_refresh(false);
   } else {
     statistics_in_flight = true;
-    later(LaterOp::RequestStatisticsRefresh, 1);
+    request_statistics_refresh(true);
   }
 }
 

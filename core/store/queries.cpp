@@ -64,6 +64,7 @@ CoreResult<std::vector<MatchSummary>> load_summaries(sqlite::Database& db, std::
   if (!stmt) return err(std::move(stmt).error());
   if (auto bound = stmt->bind_all(args...); !bound) return err(std::move(bound).error());
   std::vector<MatchSummary> summaries;
+  summaries.reserve(64);
   for (;;) {
     auto row = stmt->step();
     if (!row) return err(std::move(row).error());
@@ -126,7 +127,11 @@ std::string synced_until_meta_key(std::string_view puuid) {
   return fill(kSyncedUntilKey, puuid);
 }
 
-CoreResult<MatchSummary> read_match_summary(const sqlite::Statement& stmt) {
+namespace {
+
+// The row read column by column through Statement::get, which names the first column that is
+// out of shape; the fast read below hands any row it does not take to this one.
+CoreResult<MatchSummary> read_match_summary_checked(const sqlite::Statement& stmt) {
   MatchSummary s;
   auto match_id = stmt.get<std::string>(0);
   if (!match_id) return err(std::move(match_id).error());
@@ -152,6 +157,54 @@ CoreResult<MatchSummary> read_match_summary(const sqlite::Statement& stmt) {
   auto provisional = stmt.get<bool>(7);
   if (!provisional) return err(std::move(provisional).error());
   s.provisional = *provisional;
+  return s;
+}
+
+// An integer column within [0, max], read with one type test and one value call.
+bool integer_at(sqlite3_stmt* h, int index, uint64_t max, int64_t& out) {
+  if (sqlite3_column_type(h, index) != SQLITE_INTEGER) return false;
+  out = sqlite3_column_int64(h, index);
+  return out >= 0 && static_cast<uint64_t>(out) <= max;
+}
+
+bool text_at(sqlite3_stmt* h, int index, std::string& out) {
+  if (sqlite3_column_type(h, index) != SQLITE_TEXT) return false;
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(h, index));
+  const int size = sqlite3_column_bytes(h, index);
+  if (bytes == nullptr || size < 0) return false;
+  const std::string_view text(bytes, static_cast<size_t>(size));
+  if (!sqlite::is_valid_utf8(text)) return false;
+  out.assign(text);
+  return true;
+}
+
+}  // namespace
+
+// The summary reads run over every stored match of an account each time the statistics are
+// computed, on the window's thread when a filter changes. This read takes the row in one pass
+// with the same tests as Statement::get (types, ranges, UTF-8), without building a result per
+// column; any row it does not take goes through the checked read, which gives the exact error.
+CoreResult<MatchSummary> read_match_summary(const sqlite::Statement& stmt) {
+  sqlite3_stmt* h = stmt.handle();
+  MatchSummary s;
+  int64_t queue_id = 0, champion_id = 0, placement = 0, win = 0, provisional = 0;
+  const bool taken =
+      sqlite3_column_count(h) >= 8 && text_at(h, 0, s.match_id) &&
+      integer_at(h, 1, std::numeric_limits<uint32_t>::max(), queue_id) &&
+      integer_at(h, 2, std::numeric_limits<uint32_t>::max(), champion_id) &&
+      text_at(h, 3, s.champion_name) &&
+      integer_at(h, 4, std::numeric_limits<uint8_t>::max(), placement) &&
+      sqlite3_column_type(h, 5) == SQLITE_INTEGER && sqlite3_column_type(h, 6) == SQLITE_INTEGER &&
+      sqlite3_column_type(h, 7) == SQLITE_INTEGER;
+  if (!taken) return read_match_summary_checked(stmt);
+  win = sqlite3_column_int64(h, 5);
+  s.started_at_ms = sqlite3_column_int64(h, 6);
+  provisional = sqlite3_column_int64(h, 7);
+  s.queue_id = static_cast<uint32_t>(queue_id);
+  s.champion_id = static_cast<uint32_t>(champion_id);
+  s.placement = static_cast<uint8_t>(placement);
+  s.win = win != 0;
+  s.provisional = provisional != 0;
   return s;
 }
 

@@ -142,10 +142,10 @@ TEST_F(PageTest, BuildPageStartsAtHomeWithItsControlsAndFirstLoads) {
   EXPECT_TRUE(page->syncing);
   EXPECT_FALSE(page->open_recap_at_match_end);
   EXPECT_FALSE(page->pending_ring_event.present());
-  // The accounts and match list first, then the statistics, whose job is now in flight.
-  EXPECT_EQ(page->later_calls, (std::vector<LaterCall>{{LaterOp::RefreshAccountData, 0},
-                                                       {LaterOp::RequestStatisticsRefresh, 1}}));
-  EXPECT_TRUE(page->statistics_in_flight);
+  // The accounts and match list first, then the statistics, computed at once: no job runs.
+  EXPECT_EQ(page->later_calls.front(), (LaterCall{LaterOp::RefreshAccountData, 0}));
+  EXPECT_TRUE(page->statistics);
+  EXPECT_FALSE(page->statistics_in_flight);
   EXPECT_EQ(refreshes, 0);
 }
 
@@ -189,11 +189,12 @@ TEST_F(PageTest, SelectingAnAccountResetsTheFiltersAndAlwaysReloads) {
   EXPECT_EQ(page->chosen_account_key, kFriend.puuid);
   EXPECT_EQ(page->champion_state_filter, 0);
   EXPECT_EQ(page->home_state_filter, 0);
-  EXPECT_EQ(page->statistics_generation, generation + 1);
+  // One for the reload, one for the job it starts.
+  EXPECT_EQ(page->statistics_generation, generation + 2);
   page->home_state_filter = 3;
   page->select_account(kFriend.puuid);  // the same account: only the reload
   EXPECT_EQ(page->home_state_filter, 3);
-  EXPECT_EQ(page->statistics_generation, generation + 2);
+  EXPECT_EQ(page->statistics_generation, generation + 3);
   EXPECT_EQ(asked(LaterOp::RefreshAccountData), 3u);
   EXPECT_EQ(asked(LaterOp::RebuildRingData), 2u);
   // A statistics job was already running: the later requests only wait.
@@ -397,6 +398,8 @@ TEST_F(PageTest, AccountsAndRefreshFailedRunTheRefreshProtocol) {
 
 TEST_F(PageTest, ResultsOfStaleGenerationsAreDropped) {
   open({});
+  page->statistics.reset();  // computed by the construction
+  page->match_count_known = false;
   Statistics stats;
   stats.rows.push_back({});
   page->statistics_generation = 5;
@@ -531,6 +534,7 @@ TEST_F(PageTest, ASecondClickDuringTheFadeOutFadesBackWithoutApplyingTheOtherKin
 
 TEST_F(PageTest, ASwitchFadesOutAppliesTheKindAndFadesInInAboutFourTenthsOfASecond) {
   open({});
+  page->later_calls.clear();
   page->request_page_kind(kMatchesKind);
   Millis elapsed{0};
   std::optional<Millis> applied_at;
