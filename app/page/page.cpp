@@ -40,8 +40,8 @@ class SpawnedPageJobs final : public PageJobs {
   void start_statistics_job(const StatisticsRequest& r) override {
     std::optional<StatisticsQuery> second;
     if (r.second_season) second = statistics_query(*r.second_season, {-1, r.second_queue_id});
-    spawn_statistics_job(store_, r.account, statistics_query(r.season, r.format),
-                         std::move(second), r.generation, sender_);
+    spawn_statistics_job(store_, r.account, statistics_query(r.season, r.format), std::move(second),
+                         r.generation, sender_);
   }
 
  private:

@@ -75,8 +75,8 @@ TEST_F(QueriesTest, RepeatedAccountReadsFollowEveryChange) {
   EXPECT_TRUE(load_account_matches(*store_, "p2").value().empty());
   ASSERT_EQ(load_account_matches(*store_, "p1").value().size(), 2u);
 
-  auto other = sqlite::Database::open((temp_.path() / "tallyhorn.db").string(),
-                                      SQLITE_OPEN_READWRITE);
+  auto other =
+      sqlite::Database::open((temp_.path() / "tallyhorn.db").string(), SQLITE_OPEN_READWRITE);
   ASSERT_TRUE(other.ok());
   ASSERT_TRUE(other->execute("UPDATE matches SET placement = 7 WHERE match_id = 'EUW1_2'"));
   ASSERT_TRUE(other->execute("DELETE FROM matches WHERE match_id = 'EUW1_1'"));
