@@ -96,8 +96,7 @@ std::optional<std::string> Page::prepare_statistics_request(bool start) {
     if (card_season != previous_label || account != statistics_account) {
       home_cards_held = false;
       held_home_cards.reset();
-      if (pending_ring_event.present() || ring_highlight_pending || highlighted_slot)
-        later(LaterOp::ClearRingHighlight);
+      clear_ring_highlight();
     }
     if (start || account != statistics_account) ++statistics_generation;
   }
@@ -179,7 +178,7 @@ void Page::refresh_statistics_views() {
   }
   if (!home_cards_held) home_card_order = order_cards(rows, champion_sort);
 
-  later(LaterOp::UpdateRingState);
+  update_ring_state();
   if (champ_select_session) later(LaterOp::RebuildChampSelectCards);
   // While the cards are held back the home grid keeps what it shows; the cards are prepared
   // aside below.
@@ -223,7 +222,7 @@ void Page::refresh_statistics_views() {
   }
 
   ring_highlight_pending = false;
-  later(LaterOp::StartRingHighlight);
+  start_ring_highlight();
   redraw();
 }
 
