@@ -178,6 +178,8 @@ void Page::refresh_statistics_views() {
   }
   if (!home_cards_held) home_card_order = order_cards(rows, champion_sort);
 
+  // The ring's ticks and the banner follow the card-season rows, then the ring's state.
+  rebuild_ring_data();
   update_ring_state();
   if (champ_select_session) later(LaterOp::RebuildChampSelectCards);
   // While the cards are held back the home grid keeps what it shows; the cards are prepared

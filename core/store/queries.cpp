@@ -154,12 +154,25 @@ CoreResult<std::vector<MatchSummary>> load_summaries(sqlite::Database& db, std::
 }
 
 // The marks that move whenever the stored data may have changed: rows changed through this
-// connection, and the version SQLite raises for commits of other connections.
-CoreResult<std::pair<int64_t, int64_t>> change_marks(sqlite::Database& db) {
+// connection, the version SQLite raises for commits of other connections, and the schema's
+// version (a dropped or altered table changes no row).
+struct ChangeMarks {
+  int64_t changes = -1;
+  int64_t data_version = -1;
+  int64_t schema_version = -1;
+  bool match(const MatchStore::SummaryCache& c) const {
+    return c.changes == changes && c.data_version == data_version &&
+           c.schema_version == schema_version;
+  }
+};
+
+CoreResult<ChangeMarks> change_marks(sqlite::Database& db) {
   auto version = db.query_value<int64_t>("PRAGMA data_version");
   if (!version) return err(std::move(version).error());
-  return std::make_pair(static_cast<int64_t>(sqlite3_total_changes64(db.handle())),
-                        version->value_or(-1));
+  auto schema = db.query_value<int64_t>("PRAGMA schema_version");
+  if (!schema) return err(std::move(schema).error());
+  return ChangeMarks{static_cast<int64_t>(sqlite3_total_changes64(db.handle())),
+                     version->value_or(-1), schema->value_or(-1)};
 }
 
 CoreResult<AccountRow> read_account_row(const sqlite::Statement& stmt) {
@@ -237,14 +250,13 @@ CoreResult<std::vector<MatchSummary>> load_account_matches(MatchStore& store,
   // change; those reads are answered from the last one.
   MatchStore::SummaryCache& cache = store.account_summaries;
   auto marks = change_marks(*db);
-  if (marks && cache.puuid == puuid && cache.changes == marks->first &&
-      cache.data_version == marks->second)
-    return cache.rows;
+  if (marks && cache.puuid == puuid && marks->match(cache)) return cache.rows;
   auto rows = load_summaries(*db, account_matches_sql(), puuid);
   if (rows && marks) {
     cache.puuid = std::string(puuid);
-    cache.changes = marks->first;
-    cache.data_version = marks->second;
+    cache.changes = marks->changes;
+    cache.data_version = marks->data_version;
+    cache.schema_version = marks->schema_version;
     cache.rows = *rows;
   } else {
     cache = {};
@@ -270,9 +282,7 @@ CoreResult<std::optional<int64_t>> latest_match_start(MatchStore& store, std::st
 CoreResult<uint64_t> count_account_matches(MatchStore& store, std::string_view puuid) {
   auto db = store.connection.lock();
   const MatchStore::SummaryCache& cache = store.account_summaries;
-  if (auto marks = change_marks(*db); marks && cache.puuid == puuid &&
-                                      cache.changes == marks->first &&
-                                      cache.data_version == marks->second)
+  if (auto marks = change_marks(*db); marks && cache.puuid == puuid && marks->match(cache))
     return static_cast<uint64_t>(cache.rows.size());
   auto count = db->query_value<uint64_t>(kCountAccountMatches, puuid);
   if (!count) return err(std::move(count).error());

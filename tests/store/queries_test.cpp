@@ -86,6 +86,12 @@ TEST_F(QueriesTest, RepeatedAccountReadsFollowEveryChange) {
   EXPECT_EQ((*after)[0].placement, 7);
   EXPECT_EQ(count_account_matches(*store_, "p1").value(), 1u);
 
+  // A dropped table changes no row: it is reported all the same.
+  exec(*store_, "CREATE TABLE kept AS SELECT * FROM matches; DROP TABLE matches;");
+  EXPECT_FALSE(load_account_matches(*store_, "p1").ok());
+  exec(*store_, "ALTER TABLE kept RENAME TO matches;");
+  ASSERT_TRUE(load_account_matches(*store_, "p1").ok());
+
   // A row that became unreadable is reported, not answered from the earlier read.
   exec(*store_, "UPDATE matches SET placement = 'first';");
   EXPECT_FALSE(load_account_matches(*store_, "p1").ok());

@@ -324,7 +324,9 @@ TEST_F(PageTest, ARecordedGameEndsTheSessionAndOpensItsRecapWhenAsked) {
   open({season("S1", 2023)}, {std::nullopt, false, true, 0});
   page->current_season_label = "S1";
   page->selected_season = "S0";  // a filter that hides the new match
-  const ClientSession game = known_game(555);
+  page->accounts = {kMe};         // the game's summoner is the shown account
+  ClientSession game = known_game(555);
+  game.riot_id = "Moi#EUW";
   page->apply_worker_message(msg::GameSession{game});
   EXPECT_EQ(events, std::vector<PageEvent>{PageEvent::GameStarted});
   EXPECT_EQ(page->target_kind, kInGameKind);
@@ -339,7 +341,8 @@ TEST_F(PageTest, ARecordedGameEndsTheSessionAndOpensItsRecapWhenAsked) {
   EXPECT_EQ(page->selected_season, "S1");
   EXPECT_EQ(page->season_select.options[*page->season_select.selected], "S1");
   EXPECT_EQ(page->target_kind, kMatchesKind);
-  EXPECT_TRUE(page->highlight_on_matches);
+  // Leaving the game made S0 the card season: the celebration of the S1 match was cancelled.
+  EXPECT_FALSE(page->highlight_on_matches);
   EXPECT_EQ(events.back(), PageEvent::RecapOpened);
 
   // The client still reports the finished game: it stays finished.
