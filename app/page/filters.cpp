@@ -68,14 +68,14 @@ void Page::on_account_chosen(std::optional<std::string> key) {
 void Page::on_season_chosen(std::optional<std::string> value) {
   if (!value) return;
   selected_season = *value == kAllSeasons ? std::nullopt : std::optional<std::string>(*value);
-  statistics_request();
+  reload_statistics_now();
   redraw();
 }
 
 void Page::on_format_chosen(std::optional<std::string> value) {
   if (!value) return;
   format_filter = format_filter_for_label(statistics, *value);
-  statistics_request();
+  reload_statistics_now();
   redraw();
 }
 
@@ -126,13 +126,11 @@ void Page::refilter_champion_table() {
   std::vector<ChampionStats> rows;
   if (statistics) {
     for (const ChampionStats& row : statistics->rows) {
-      if (row_passes_state_filter(row, champion_state_filter) &&
-          search_matches(champion_query, row.key, row.name))
+      if (champion_row_passes_filter(row, champion_state_filter, champion_query))
         rows.push_back(row);
     }
   }
-  champion_table.rows = std::move(rows);
-  champion_table.season = selected_season.has_value();
+  champion_table.set_champion_table_rows(std::move(rows), selected_season.has_value());
 }
 
 void Page::refilter_home_cards() {

@@ -266,22 +266,7 @@ void Page::apply_worker_message(WorkerMessage message) {
                    redraw();
                  },
                  [&](msg::Statistics& m) {
-                   if (m.generation == statistics_generation) {
-                     if (m.result.ok()) {
-                       statistics = std::move(m.result).value();
-                       statistics_error.reset();
-                     } else {
-                       statistics.reset();
-                       statistics_error = m.result.error();
-                     }
-                     later(LaterOp::StoreHomeStatistics);
-                     match_count_known = m.count_known;
-                     match_count = m.count;
-                     later(LaterOp::RefreshStatisticsViews);
-                   }
-                   statistics_in_flight = statistics_pending;
-                   statistics_pending = false;
-                   if (statistics_in_flight) later(LaterOp::RequestStatisticsRefresh, 1);
+                   apply_statistics_message(m);
                    redraw();
                  },
                  [&](msg::MatchRows& m) { apply_match_rows(m); },
@@ -308,9 +293,7 @@ void Page::apply_worker_message(WorkerMessage message) {
                      case BackgroundJob::None:
                        break;
                      case BackgroundJob::Statistics:
-                       statistics_in_flight = statistics_pending;
-                       statistics_pending = false;
-                       if (statistics_in_flight) later(LaterOp::RequestStatisticsRefresh, 1);
+                       statistics_job_ended();
                        break;
                      case BackgroundJob::MatchRows:
                        matches_screen.match_rows_in_flight = matches_screen.match_rows_pending;

@@ -45,6 +45,12 @@ class SpawnedPageJobs final : public PageJobs {
     spawn_add_friend(store_, std::move(riot_id), sender_);
   }
   void start_import(std::string puuid) override { spawn_import(store_, std::move(puuid), sender_); }
+  void start_statistics_job(const StatisticsRequest& r) override {
+    std::optional<StatisticsQuery> second;
+    if (r.second_season) second = statistics_query(*r.second_season, {-1, r.second_queue_id});
+    spawn_statistics_job(store_, r.account, statistics_query(r.season, r.format), std::move(second),
+                         r.generation, sender_);
+  }
 
  private:
   StoreHandle store_;
@@ -155,7 +161,7 @@ std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, Worker
 
   // First loads: the accounts and the match list, then the statistics of the filters.
   p.refresh_account_data();
-  p.statistics_request();
+  p.reload_statistics_now();
   return page;
 }
 
@@ -288,13 +294,12 @@ Page::OfficialProgress Page::official_progress_for_shown() {
 }
 
 void Page::statistics_request() {
-  last_data_refresh = clock_.monotonic();
   if (statistics_in_flight) {
     statistics_pending = true;
-    later(LaterOp::RequestStatisticsRefresh, 0);
+    request_statistics_refresh(false);
   } else {
     statistics_in_flight = true;
-    later(LaterOp::RequestStatisticsRefresh, 1);
+    request_statistics_refresh(true);
   }
 }
 

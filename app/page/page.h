@@ -27,14 +27,18 @@
 #include "app/page/home/content/banner_texts.h"
 #include "app/page/matches/screen/matches_screen.h"
 #include "app/page/accounts/account_items.h"
+#include "app/champion_table/champion_table.h"
+#include "app/page/notices/notices.h"
 #include "app/page/page_event.h"
 #include "app/page/ring_hover/ring_hover.h"
+#include "app/page/statistics/statistics_page.h"
 #include "app/ring/ticks/ring.h"
 #include "app/theme/motion_marker.h"
 #include "app/worker/frame.h"
 #include "app/worker/threads.h"
 #include "app/worker/worker_message.h"
 #include "core/seasons/seasons.h"
+#include "core/statistics/loading.h"
 #include "core/statistics/statistics.h"
 #include "core/store/records.h"
 #include "core/store/state.h"
@@ -141,6 +145,21 @@ struct FormatFilter {
 FormatFilter format_filter_for_label(const std::optional<Statistics>& statistics,
                                      const std::string& label);
 
+// One statistics job: the account, the page's season and format, the optional second
+// computation (all formats) for the cards, and the generation the result will carry.
+struct StatisticsRequest {
+  std::string account;
+  std::optional<std::string> season;
+  FormatFilter format;
+  std::optional<std::optional<std::string>> second_season;  // none: no second computation
+  int32_t second_queue_id = -1;
+  uint64_t generation = 0;
+  bool operator==(const StatisticsRequest&) const = default;
+};
+
+// The core query of a season and a format filter (code -1: every format).
+StatisticsQuery statistics_query(const std::optional<std::string>& season, FormatFilter format);
+
 // How the page starts its one-shot jobs; tests record the requests instead.
 class PageJobs {
  public:
@@ -154,15 +173,13 @@ class PageJobs {
   // The add-friend and import jobs; a test that starts none of them need not give them.
   virtual void start_add_friend(std::string /*riot_id*/) {}
   virtual void start_import(std::string /*puuid*/) {}
+  virtual void start_statistics_job(const StatisticsRequest&) {}
 };
 // Spawns each job on its own thread with the page's store and a clone of its sender.
 std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender);
 
 // Operations of the flows that are built beside the Page; recorded when asked.
 enum class LaterOp : uint8_t {
-  RequestStatisticsRefresh,  // arg: start
-  StoreHomeStatistics,
-  RefreshStatisticsViews,
   ReleaseChampionTableImages,
   SaveApiKeyInput,
 };
@@ -248,10 +265,13 @@ struct FriendForm {
   uint64_t focus_requests = 0;  // counts the asks to move the keyboard focus into the input
 };
 
-// What the table on the statistics page was last given.
-struct ChampionTableInput {
-  std::vector<ChampionStats> rows;
-  bool season = false;
+// What the home statistics were computed for.
+struct HomeStatisticsKey {
+  std::string account;
+  std::optional<std::string> season;
+  int32_t format_code = -1;
+  int32_t queue_id = -1;
+  bool operator==(const HomeStatisticsKey&) const = default;
 };
 
 class Page {
@@ -343,7 +363,8 @@ class Page {
   TextInput champion_search;
   TextInput card_search;
   TextInput champ_select_search;
-  ChampionTableInput champion_table;
+  ChampionTable champion_table;
+  ChartsRow charts_row;
   std::unique_ptr<CardGrid> home_grid;
   std::unique_ptr<CardGrid> hand_grid;
   std::unique_ptr<CardGrid> others_grid;
@@ -389,7 +410,7 @@ class Page {
   HomeSeason home_season;
   std::optional<Statistics> home_statistics;
   std::optional<std::string> home_statistics_error;
-  std::optional<std::string> home_statistics_key;
+  std::optional<HomeStatisticsKey> home_statistics_key;
   bool match_count_known = false;
   uint64_t match_count = 0;
   uint64_t statistics_generation = 0;
@@ -487,6 +508,30 @@ class Page {
   // A fresh `others_grid` took the place of the old one (the view rebinds to it).
   std::function<void()> on_others_grid_renewed;
   // --- end champion select and in game ---
+  // --- statistics flow ---
+  // Prepares a request (account, seasons, generation); the account, or none.
+  std::optional<std::string> prepare_statistics_request(bool start);
+  // The stored account playing the current champion select or game.
+  std::optional<std::string> session_statistics_account();
+  // Prepares a request and, with start, runs it as a job; the caller keeps the in-flight marks.
+  void request_statistics_refresh(bool start);
+  void store_home_statistics(std::optional<Result<Statistics, std::string>> second);
+  // Pushes the current statistics into every view that shows them.
+  void refresh_statistics_views();
+  // Computes the statistics at once on this thread.
+  void reload_statistics_now();
+  void apply_statistics_message(msg::Statistics& m);
+  // The end of a statistics job that posted no result: its mark is released and a waiting
+  // request runs.
+  void statistics_job_ended();
+  // The state-filter tabs of the statistics page: option i of those offered.
+  void choose_champion_state_filter(size_t option);
+  // The official progression value the statistics page's cards show, when it applies.
+  std::optional<int32_t> statistics_page_official_progression();
+  // The notices above the page and the header's status line, from the state at this render.
+  std::vector<Notice> build_notices();
+  std::string status_text() const;
+  // --- end statistics flow ---
 
   // --- ring and home banner ---
   // The challenge ring and the banner art behind it. The art decodes through a loader the

@@ -2,10 +2,14 @@
 // 170 champions and the three shipped seasons, from a real SQLite file in WAL mode, with mastery
 // stored and the portrait, card and splash caches filled. Each iteration is one whole call: the
 // champion list, the matches, the computation, the mastery and the three folder listings. The
-// goal is under 8 ms per computation, since the window runs it within a frame when the season or
-// format changes. Each match row carries a raw payload of 30 kB, about the size of a real Arena
-// match: a summary read that reached the rows themselves would walk past it, so the figure shows
-// the summary index answers those reads alone.
+// goal is under 8 ms for the page's reload (reload_statistics_now), since the window runs it
+// within a frame when the season or format changes. Each match row carries a raw payload of
+// 30 kB, about the size of a real Arena match: a summary read that reached the rows themselves
+// would walk past it, so the figure shows the summary index answers those reads alone.
+//
+// The store answers a read of an account's summaries from the previous one while nothing was
+// written: the "_AfterAWrite" figures write one row before each iteration (outside the timing)
+// so the rows come from SQLite, the others show the repeated read of a filter change.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -17,6 +21,7 @@
 #include <random>
 #include <string>
 
+#include "app/page/page.h"
 #include "core/champions/card_image.h"
 #include "core/splash/splash.h"
 #include "core/statistics/loading.h"
@@ -87,7 +92,7 @@ void check(const th::CoreResult<uint64_t>& r) {
 // The store file, its caches and the account, built once for every benchmark of the run.
 struct Fixture {
   fs::path folder;
-  std::unique_ptr<th::MatchStore> store;
+  std::shared_ptr<th::MatchStore> store;
 
   Fixture() {
     char tmpl[] = "/tmp/th-bench-statistics-XXXXXX";
@@ -100,7 +105,8 @@ struct Fixture {
     const fs::path portraits = folder / "portraits";
     fs::create_directories(th::cards_folder(portraits));
     fs::create_directories(th::splash_folder(portraits));
-    store = th::with_champion_source(std::move(opened).value(), nullptr, portraits);
+    store =
+        th::StoreHandle(th::with_champion_source(std::move(opened).value(), nullptr, portraits));
 
     std::mt19937_64 random(42);
     auto db = store->connection.lock();
@@ -145,9 +151,19 @@ Fixture& fixture() {
   return f;
 }
 
+// One row written outside the timing, so the next summary read goes to SQLite.
+void write_one_row(benchmark::State& state) {
+  state.PauseTiming();
+  auto db = fixture().store->connection.lock();
+  check(db->execute("UPDATE meta SET value = value || '' WHERE name = ?1",
+                    std::string("mastery:") + kPuuid));
+  state.ResumeTiming();
+}
+
 void run(benchmark::State& state, th::StatisticsQuery query) {
   th::MatchStore& store = *fixture().store;
   for (auto _ : state) {
+    write_one_row(state);
     auto stats = th::load_statistics(store, kPuuid, query);
     if (!stats.ok()) {
       state.SkipWithError(stats.error().text.c_str());
@@ -173,6 +189,55 @@ BENCHMARK(BM_LoadStatistics_Season)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStatistics_SeasonAndFormat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStatistics_AllSeasons)->Unit(benchmark::kMillisecond);
 
+// The page's own reload after a change of the season or format select, which the window runs
+// within a frame: the page statistics, the card season's when they differ, and the match count,
+// then the push into the views. The page starts on the season in force of its clock (Saison 1
+// 2026); with a format chosen the cards need a second computation of every format.
+class NoJobs final : public th::PageJobs {
+ public:
+  void start_account_refresh() override {}
+};
+
+void reload(benchmark::State& state, th::FormatFilter format, bool after_write) {
+  th::ManualClock clock(1'770'000'000'000);  // 2026-02-02
+  {
+    auto s = fixture().store->state.lock();
+    s->active_account = th::AccountRow{kPuuid, "B", "EUW"};
+  }
+  auto [sender, receiver] = th::make_worker_channel();
+  auto page = th::build_page(fixture().store, {}, sender, std::make_unique<NoJobs>(), clock);
+  page->format_filter = format;
+  for (auto _ : state) {
+    if (after_write) write_one_row(state);
+    // The cards' statistics are kept while their key matches; a waiting celebration makes the
+    // reload compute them again.
+    page->ring_highlight_pending = !page->home_season.own;
+    page->reload_statistics_now();
+    if (!page->statistics) {
+      state.SkipWithError(page->statistics_error.value_or("no statistics").c_str());
+      break;
+    }
+  }
+  state.counters["computations"] = page->home_season.own ? 1 : 2;
+}
+
+void BM_ReloadStatisticsNow_SeasonInForce(benchmark::State& state) {
+  reload(state, {}, false);
+}
+void BM_ReloadStatisticsNow_SeasonInForceAndFormat(benchmark::State& state) {
+  reload(state, {0, 0}, false);
+}
+void BM_ReloadStatisticsNow_SeasonInForce_AfterAWrite(benchmark::State& state) {
+  reload(state, {}, true);
+}
+void BM_ReloadStatisticsNow_SeasonInForceAndFormat_AfterAWrite(benchmark::State& state) {
+  reload(state, {0, 0}, true);
+}
+BENCHMARK(BM_ReloadStatisticsNow_SeasonInForce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadStatisticsNow_SeasonInForceAndFormat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadStatisticsNow_SeasonInForce_AfterAWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadStatisticsNow_SeasonInForceAndFormat_AfterAWrite)->Unit(benchmark::kMillisecond);
+
 // The computation alone, on the matches already in memory.
 void BM_ComputeStatistics(benchmark::State& state) {
   th::MatchStore& store = *fixture().store;
@@ -191,10 +256,11 @@ void BM_ComputeStatistics(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeStatistics)->Unit(benchmark::kMillisecond);
 
-// The store's read of the account's matches alone, the largest share of a load.
+// The store's read of the account's matches alone, from SQLite.
 void BM_LoadAccountMatches(benchmark::State& state) {
   th::MatchStore& store = *fixture().store;
   for (auto _ : state) {
+    write_one_row(state);
     auto matches = th::load_account_matches(store, kPuuid);
     benchmark::DoNotOptimize(matches->data());
   }

@@ -57,6 +57,80 @@ constexpr std::string_view kSyncedUntilKey = "synced_until_ms:{}";
 
 constexpr int64_t kImportLookBackSeconds = 172'800;  // 48 hours
 
+// The row read column by column through Statement::get, which names the first column that is
+// out of shape; the fast read below hands any row it does not take to this one.
+CoreResult<MatchSummary> read_match_summary_checked(const sqlite::Statement& stmt) {
+  MatchSummary s;
+  auto match_id = stmt.get<std::string>(0);
+  if (!match_id) return err(std::move(match_id).error());
+  s.match_id = std::move(match_id).value();
+  auto queue_id = stmt.get<uint32_t>(1);
+  if (!queue_id) return err(std::move(queue_id).error());
+  s.queue_id = *queue_id;
+  auto champion_id = stmt.get<uint32_t>(2);
+  if (!champion_id) return err(std::move(champion_id).error());
+  s.champion_id = *champion_id;
+  auto champion_name = stmt.get<std::string>(3);
+  if (!champion_name) return err(std::move(champion_name).error());
+  s.champion_name = std::move(champion_name).value();
+  auto placement = stmt.get<uint8_t>(4);
+  if (!placement) return err(std::move(placement).error());
+  s.placement = *placement;
+  auto win = stmt.get<bool>(5);
+  if (!win) return err(std::move(win).error());
+  s.win = *win;
+  auto started = stmt.get<int64_t>(6);
+  if (!started) return err(std::move(started).error());
+  s.started_at_ms = *started;
+  auto provisional = stmt.get<bool>(7);
+  if (!provisional) return err(std::move(provisional).error());
+  s.provisional = *provisional;
+  return s;
+}
+
+// An integer column within [0, max], read with one type test and one value call.
+bool integer_at(sqlite3_stmt* h, int index, uint64_t max, int64_t& out) {
+  if (sqlite3_column_type(h, index) != SQLITE_INTEGER) return false;
+  out = sqlite3_column_int64(h, index);
+  return out >= 0 && static_cast<uint64_t>(out) <= max;
+}
+
+bool text_at(sqlite3_stmt* h, int index, std::string& out) {
+  if (sqlite3_column_type(h, index) != SQLITE_TEXT) return false;
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(h, index));
+  const int size = sqlite3_column_bytes(h, index);
+  if (bytes == nullptr || size < 0) return false;
+  const std::string_view text(bytes, static_cast<size_t>(size));
+  if (!sqlite::is_valid_utf8(text)) return false;
+  out.assign(text);
+  return true;
+}
+
+// The summary reads run over every stored match of an account each time the statistics are
+// computed, on the window's thread when a filter changes. This read takes the row in one pass
+// with the same tests as Statement::get (types, ranges, UTF-8), without building a result per
+// column; false for a row it does not take, which the checked read then reports exactly.
+bool read_summary_into(const sqlite::Statement& stmt, MatchSummary& s) {
+  sqlite3_stmt* h = stmt.handle();
+  int64_t queue_id = 0, champion_id = 0, placement = 0;
+  const bool taken = sqlite3_column_count(h) >= 8 && text_at(h, 0, s.match_id) &&
+                     integer_at(h, 1, std::numeric_limits<uint32_t>::max(), queue_id) &&
+                     integer_at(h, 2, std::numeric_limits<uint32_t>::max(), champion_id) &&
+                     text_at(h, 3, s.champion_name) &&
+                     integer_at(h, 4, std::numeric_limits<uint8_t>::max(), placement) &&
+                     sqlite3_column_type(h, 5) == SQLITE_INTEGER &&
+                     sqlite3_column_type(h, 6) == SQLITE_INTEGER &&
+                     sqlite3_column_type(h, 7) == SQLITE_INTEGER;
+  if (!taken) return false;
+  s.queue_id = static_cast<uint32_t>(queue_id);
+  s.champion_id = static_cast<uint32_t>(champion_id);
+  s.placement = static_cast<uint8_t>(placement);
+  s.win = sqlite3_column_int64(h, 5) != 0;
+  s.started_at_ms = sqlite3_column_int64(h, 6);
+  s.provisional = sqlite3_column_int64(h, 7) != 0;
+  return true;
+}
+
 template <class... Args>
 CoreResult<std::vector<MatchSummary>> load_summaries(sqlite::Database& db, std::string_view sql,
                                                      const Args&... args) {
@@ -64,15 +138,41 @@ CoreResult<std::vector<MatchSummary>> load_summaries(sqlite::Database& db, std::
   if (!stmt) return err(std::move(stmt).error());
   if (auto bound = stmt->bind_all(args...); !bound) return err(std::move(bound).error());
   std::vector<MatchSummary> summaries;
+  summaries.reserve(64);
   for (;;) {
     auto row = stmt->step();
     if (!row) return err(std::move(row).error());
     if (!*row) break;
-    auto summary = read_match_summary(*stmt);
-    if (!summary) return err(std::move(summary).error());
-    summaries.push_back(std::move(summary).value());
+    // Read in place; a row out of shape goes through the checked read for its error.
+    if (!read_summary_into(*stmt, summaries.emplace_back())) {
+      auto summary = read_match_summary(*stmt);
+      if (!summary) return err(std::move(summary).error());
+      summaries.back() = std::move(summary).value();
+    }
   }
   return summaries;
+}
+
+// The marks that move whenever the stored data may have changed: rows changed through this
+// connection, the version SQLite raises for commits of other connections, and the schema's
+// version (a dropped or altered table changes no row).
+struct ChangeMarks {
+  int64_t changes = -1;
+  int64_t data_version = -1;
+  int64_t schema_version = -1;
+  bool match(const MatchStore::SummaryCache& c) const {
+    return c.changes == changes && c.data_version == data_version &&
+           c.schema_version == schema_version;
+  }
+};
+
+CoreResult<ChangeMarks> change_marks(sqlite::Database& db) {
+  auto version = db.query_value<int64_t>("PRAGMA data_version");
+  if (!version) return err(std::move(version).error());
+  auto schema = db.query_value<int64_t>("PRAGMA schema_version");
+  if (!schema) return err(std::move(schema).error());
+  return ChangeMarks{static_cast<int64_t>(sqlite3_total_changes64(db.handle())),
+                     version->value_or(-1), schema->value_or(-1)};
 }
 
 CoreResult<AccountRow> read_account_row(const sqlite::Statement& stmt) {
@@ -126,33 +226,11 @@ std::string synced_until_meta_key(std::string_view puuid) {
   return fill(kSyncedUntilKey, puuid);
 }
 
+// One row through the fast read, else the checked one.
 CoreResult<MatchSummary> read_match_summary(const sqlite::Statement& stmt) {
   MatchSummary s;
-  auto match_id = stmt.get<std::string>(0);
-  if (!match_id) return err(std::move(match_id).error());
-  s.match_id = std::move(match_id).value();
-  auto queue_id = stmt.get<uint32_t>(1);
-  if (!queue_id) return err(std::move(queue_id).error());
-  s.queue_id = *queue_id;
-  auto champion_id = stmt.get<uint32_t>(2);
-  if (!champion_id) return err(std::move(champion_id).error());
-  s.champion_id = *champion_id;
-  auto champion_name = stmt.get<std::string>(3);
-  if (!champion_name) return err(std::move(champion_name).error());
-  s.champion_name = std::move(champion_name).value();
-  auto placement = stmt.get<uint8_t>(4);
-  if (!placement) return err(std::move(placement).error());
-  s.placement = *placement;
-  auto win = stmt.get<bool>(5);
-  if (!win) return err(std::move(win).error());
-  s.win = *win;
-  auto started = stmt.get<int64_t>(6);
-  if (!started) return err(std::move(started).error());
-  s.started_at_ms = *started;
-  auto provisional = stmt.get<bool>(7);
-  if (!provisional) return err(std::move(provisional).error());
-  s.provisional = *provisional;
-  return s;
+  if (read_summary_into(stmt, s)) return s;
+  return read_match_summary_checked(stmt);
 }
 
 CoreResult<std::optional<MatchSummary>> load_match_summary(MatchStore& store,
@@ -168,7 +246,22 @@ CoreResult<std::optional<MatchSummary>> load_match_summary(MatchStore& store,
 CoreResult<std::vector<MatchSummary>> load_account_matches(MatchStore& store,
                                                            std::string_view puuid) {
   auto db = store.connection.lock();
-  return load_summaries(*db, account_matches_sql(), puuid);
+  // The window reads the same unchanged rows again for each statistics computation of a filter
+  // change; those reads are answered from the last one.
+  MatchStore::SummaryCache& cache = store.account_summaries;
+  auto marks = change_marks(*db);
+  if (marks && cache.puuid == puuid && marks->match(cache)) return cache.rows;
+  auto rows = load_summaries(*db, account_matches_sql(), puuid);
+  if (rows && marks) {
+    cache.puuid = std::string(puuid);
+    cache.changes = marks->changes;
+    cache.data_version = marks->data_version;
+    cache.schema_version = marks->schema_version;
+    cache.rows = *rows;
+  } else {
+    cache = {};
+  }
+  return rows;
 }
 
 CoreResult<std::vector<MatchSummary>> load_champion_matches(MatchStore& store,
@@ -188,6 +281,9 @@ CoreResult<std::optional<int64_t>> latest_match_start(MatchStore& store, std::st
 
 CoreResult<uint64_t> count_account_matches(MatchStore& store, std::string_view puuid) {
   auto db = store.connection.lock();
+  const MatchStore::SummaryCache& cache = store.account_summaries;
+  if (auto marks = change_marks(*db); marks && cache.puuid == puuid && marks->match(cache))
+    return static_cast<uint64_t>(cache.rows.size());
   auto count = db->query_value<uint64_t>(kCountAccountMatches, puuid);
   if (!count) return err(std::move(count).error());
   return count->value_or(0);

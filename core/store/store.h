@@ -88,6 +88,20 @@ class MatchStore {
   // Held for the whole of an account registration, so two never interleave.
   std::mutex registration_lock;
 
+  // The last successful read of an account's match summaries with the connection's change
+  // marks at that time (rows changed through this connection, commits of other connections,
+  // the schema's version);
+  // a read that finds both unchanged is answered from here. Touched only under the connection
+  // lock.
+  struct SummaryCache {
+    std::string puuid;
+    int64_t changes = -1;
+    int64_t data_version = -1;
+    int64_t schema_version = -1;
+    std::vector<MatchSummary> rows;
+  };
+  SummaryCache account_summaries;
+
   // The count the progression counter check asks for. Starts as the store's own count
   // (`count_validated_champions`); the application may put the statistics' computation here
   // before the store is shared.

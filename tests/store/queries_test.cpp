@@ -58,6 +58,45 @@ TEST_F(QueriesTest, AccountMatchesOldestFirstTiesByMatchId) {
   EXPECT_TRUE(none->empty());
 }
 
+// The account's summaries are kept from one read to the next while nothing changed; every
+// change, through the store's connection or any other, is seen by the next read and count.
+TEST_F(QueriesTest, RepeatedAccountReadsFollowEveryChange) {
+  add_match("p1", "EUW1_1", 1000);
+  auto first = load_account_matches(*store_, "p1");
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(load_account_matches(*store_, "p1").value(), *first);
+  EXPECT_EQ(count_account_matches(*store_, "p1").value(), 1u);
+
+  add_match("p1", "EUW1_2", 2000);  // through the store's connection
+  EXPECT_EQ(ids_of(load_account_matches(*store_, "p1").value()),
+            (std::vector<std::string>{"EUW1_1", "EUW1_2"}));
+  EXPECT_EQ(count_account_matches(*store_, "p1").value(), 2u);
+  EXPECT_EQ(count_account_matches(*store_, "p2").value(), 0u);  // another account
+  EXPECT_TRUE(load_account_matches(*store_, "p2").value().empty());
+  ASSERT_EQ(load_account_matches(*store_, "p1").value().size(), 2u);
+
+  auto other =
+      sqlite::Database::open((temp_.path() / "tallyhorn.db").string(), SQLITE_OPEN_READWRITE);
+  ASSERT_TRUE(other.ok());
+  ASSERT_TRUE(other->execute("UPDATE matches SET placement = 7 WHERE match_id = 'EUW1_2'"));
+  ASSERT_TRUE(other->execute("DELETE FROM matches WHERE match_id = 'EUW1_1'"));
+  auto after = load_account_matches(*store_, "p1");
+  ASSERT_TRUE(after.ok());
+  ASSERT_EQ(ids_of(*after), std::vector<std::string>{"EUW1_2"});
+  EXPECT_EQ((*after)[0].placement, 7);
+  EXPECT_EQ(count_account_matches(*store_, "p1").value(), 1u);
+
+  // A dropped table changes no row: it is reported all the same.
+  exec(*store_, "CREATE TABLE kept AS SELECT * FROM matches; DROP TABLE matches;");
+  EXPECT_FALSE(load_account_matches(*store_, "p1").ok());
+  exec(*store_, "ALTER TABLE kept RENAME TO matches;");
+  ASSERT_TRUE(load_account_matches(*store_, "p1").ok());
+
+  // A row that became unreadable is reported, not answered from the earlier read.
+  exec(*store_, "UPDATE matches SET placement = 'first';");
+  EXPECT_FALSE(load_account_matches(*store_, "p1").ok());
+}
+
 TEST_F(QueriesTest, MatchSummaryOfOneAccount) {
   add_match("p1", "EUW1_1", 1000);
   auto found = load_match_summary(*store_, "p1", "EUW1_1");

@@ -51,11 +51,7 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
   StatisticsPageHandlers handlers;
   handlers.back_clicked = [this] { page_->request_page_kind(kHomeKind); };
   handlers.tab_clicked = [this](int tab) {
-    const auto tabs = champion_filter_tabs(page_->selected_season.has_value());
-    if (tab < 0 || static_cast<size_t>(tab) >= tabs.size()) return;
-    page_->champion_state_filter = static_cast<uint8_t>(tabs[static_cast<size_t>(tab)].value);
-    page_->refilter_champion_table();
-    redrawn();
+    if (tab >= 0) page_->choose_champion_state_filter(static_cast<size_t>(tab));
   };
   handlers.search_changed = [this](const std::string& text) {
     page_->champion_search.text = text;
@@ -72,8 +68,9 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
       chooseFormat(qs(select.options[static_cast<size_t>(index)]));
   };
   statistics_model_ = new StatisticsPageModel(palette_, std::move(handlers), this);
-  charts_model_ = new ChartsRowModel(charts_row_, palette_, this);
-  table_model_ = new ChampionTableModel(table_, palette_, nullptr, this);
+  // The charts row and the champion table are the page's own views, fed by its statistics flow.
+  charts_model_ = new ChartsRowModel(page_->charts_row, palette_, this);
+  table_model_ = new ChampionTableModel(page_->champion_table, palette_, nullptr, this);
 
   // Champion-select page (kind 3): the hand and the other champions.
   champ_select_view_ = new ChampSelectView(this);
@@ -111,7 +108,7 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
 }
 
 PageHost::~PageHost() {
-  // The views read the page, the table and the charts row: they go first, then the page's hooks.
+  // The views read the page and its table and charts row: they go first, then the page's hooks.
   page_->on_others_grid_renewed = nullptr;
   delete in_game_view_;
   // The banner art goes before the home view its loads report to.
@@ -159,15 +156,9 @@ void PageHost::refresh_views() {
   // Statistics page.
   const bool season = p.selected_season.has_value();
   statistics_model_->set_page(p.statistics ? &*p.statistics : nullptr, season,
-                              p.champion_state_filter, std::nullopt);
+                              p.champion_state_filter, p.statistics_page_official_progression());
   statistics_model_->set_selects(options_of(p.season_select), index_of(p.season_select),
                                  options_of(p.format_select), index_of(p.format_select));
-  charts_row_.set_chart_data(p.statistics ? &*p.statistics : nullptr, season);
-  if (p.champion_table.rows != table_input_.rows ||
-      p.champion_table.season != table_input_.season) {
-    table_input_ = p.champion_table;
-    table_.set_champion_table_rows(table_input_.rows, table_input_.season);
-  }
   // Champion-select page.
   champ_select_view_->set_state(p.champ_select_inputs(), p.others_open, p.hand_card_count,
                                 p.champ_select_search.text);
@@ -192,17 +183,16 @@ void PageHost::refresh_views() {
 }
 
 QString PageHost::status_text() const {
-  // The status line's text comes with the notices and status flow; until then it is empty.
-  return {};
+  return qs(page_->status_text());
 }
 
 QVariantList PageHost::notices() const {
   QVariantList out;
-  if (page_->startup_notice) {
-    out.push_back(QVariantMap{{"id", QStringLiteral("notice")},
-                              {"message", qs(*page_->startup_notice)},
-                              {"tone", 1},
-                              {"iconName", QStringLiteral("triangle-alert")}});
+  for (const Notice& notice : page_->build_notices()) {
+    out.push_back(QVariantMap{{"id", qs(notice.id)},
+                              {"message", qs(notice.text)},
+                              {"tone", static_cast<int>(notice.tone)},
+                              {"iconName", qs(notice.icon)}});
   }
   return out;
 }

@@ -138,9 +138,6 @@ class PageHost : public PageSource {
 
   std::unique_ptr<Page> page_;
   ViewPalette* palette_ = nullptr;
-  ChartsRow charts_row_;
-  ChampionTable table_;
-  ChampionTableInput table_input_;
   StatisticsPageModel* statistics_model_ = nullptr;
   ChartsRowModel* charts_model_ = nullptr;
   ChampionTableModel* table_model_ = nullptr;

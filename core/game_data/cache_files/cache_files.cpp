@@ -23,9 +23,10 @@ std::set<std::string> list_file_names(const std::filesystem::path& folder) {
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::error_code status_ec;
-    // symlink_status: a link is reported as a link, never as what it points to.
-    const fs::file_status status = it->symlink_status(status_ec);
-    if (status_ec || !fs::is_regular_file(status)) continue;
+    // A link is reported as a link, never as what it points to. The entry's own type comes
+    // with the listing on most file systems, so this asks the system nothing per file.
+    if (it->is_symlink(status_ec) || status_ec) continue;
+    if (!it->is_regular_file(status_ec) || status_ec) continue;
     names.insert(it->path().filename().native());
   }
   return names;

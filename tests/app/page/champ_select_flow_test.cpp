@@ -605,7 +605,13 @@ TEST_F(ChampSelectFlowTest, TheNoticesFollowTheStatisticsAndTheList) {
     SCOPED_TRACE(c.what);
     open();
     page->apply_worker_message(msg::ChampSelect{session("Moi#EUW", c.favorites)});
-    if (c.loaded) load_statistics();
+    if (c.loaded) {
+      load_statistics();
+    } else {
+      page->statistics.reset();  // the selection's statistics jobs have not answered yet
+      page->home_statistics.reset();
+      page->current_season_label = "S1";
+    }
     EXPECT_EQ(champ_select_status(page->champ_select_inputs()).rule, c.rule);
   }
 }

@@ -123,7 +123,8 @@ class FiltersTest : public ::testing::Test {
 };
 
 TEST_F(FiltersTest, SeasonAndFormatChoicesSetTheFiltersAndAskForStatistics) {
-  const size_t asked_before = asked(LaterOp::RequestStatisticsRefresh);
+  // Each choice recomputes the statistics at once, in a new generation.
+  const uint64_t generation = page->statistics_generation;
   page->on_season_chosen("S2");
   EXPECT_EQ(page->selected_season, "S2");
   page->on_season_chosen(std::string(kAllSeasons));
@@ -131,7 +132,7 @@ TEST_F(FiltersTest, SeasonAndFormatChoicesSetTheFiltersAndAskForStatistics) {
   page->format_filter = {0, 0};
   page->on_format_chosen("Arena 3x6");  // no statistics yet: every format
   EXPECT_EQ(page->format_filter.code, -1);
-  EXPECT_EQ(asked(LaterOp::RequestStatisticsRefresh), asked_before + 3);
+  EXPECT_EQ(page->statistics_generation, generation + 3);
 
   // A list closed without a choice changes nothing.
   const uint64_t redraws = page->redraws;
@@ -140,7 +141,7 @@ TEST_F(FiltersTest, SeasonAndFormatChoicesSetTheFiltersAndAskForStatistics) {
   page->on_sort_chosen(std::nullopt);
   page->on_account_chosen(std::nullopt);
   EXPECT_EQ(page->redraws, redraws);
-  EXPECT_EQ(asked(LaterOp::RequestStatisticsRefresh), asked_before + 3);
+  EXPECT_EQ(page->statistics_generation, generation + 3);
 }
 
 TEST_F(FiltersTest, TheSortSelectKnowsOnlyItsTwoTexts) {
@@ -173,15 +174,15 @@ TEST_F(FiltersTest, ASearchTypedWhileItsPageIsHiddenAppliesWhenThePageIsEntered)
   page->refilter_home_cards();
   page->request_page_kind(kStatisticsKind);
   page->refilter_champion_table();
-  EXPECT_EQ(page->champion_table.rows.size(), 4u);
+  EXPECT_EQ(page->champion_table.rows().size(), 4u);
 
   page->card_search.text = "gar";
   page->on_card_search_changed(kInputChanged);
   EXPECT_EQ(page->home_grid->order().size(), 4u);  // not shown: only stored
   page->champion_search.text = "ze";
   page->on_champion_search_changed(kInputChanged);
-  ASSERT_EQ(page->champion_table.rows.size(), 1u);
-  EXPECT_EQ(page->champion_table.rows[0].key, "Zed");
+  ASSERT_EQ(page->champion_table.rows().size(), 1u);
+  EXPECT_EQ(page->champion_table.rows()[0].key, "Zed");
 
   page->request_page_kind(kHomeKind);
   EXPECT_EQ(page->home_grid->order(), (std::vector<size_t>{1}));

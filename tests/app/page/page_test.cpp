@@ -159,13 +159,12 @@ TEST_F(PageTest, BuildPageStartsAtHomeWithItsControlsAndFirstLoads) {
   EXPECT_TRUE(page->syncing);
   EXPECT_FALSE(page->open_recap_at_match_end);
   EXPECT_FALSE(page->pending_ring_event.present());
-  // The accounts and match list first, then the statistics, whose job is now in flight.
-  EXPECT_EQ(page->later_calls,
-            (std::vector<LaterCall>{{LaterOp::RequestStatisticsRefresh, 1}}));
+  // The accounts and match list first, then the statistics, computed at once: no job runs.
   // The accounts were followed: the match rows wait for the matches screen.
   EXPECT_TRUE(page->matches_screen.match_rows_stale);
   EXPECT_EQ(page->matches_screen.listed_account, kMe.puuid);
-  EXPECT_TRUE(page->statistics_in_flight);
+  EXPECT_TRUE(page->statistics);
+  EXPECT_FALSE(page->statistics_in_flight);
   EXPECT_EQ(refreshes, 0);
 }
 
@@ -209,11 +208,12 @@ TEST_F(PageTest, SelectingAnAccountResetsTheFiltersAndAlwaysReloads) {
   EXPECT_EQ(page->chosen_account_key, kFriend.puuid);
   EXPECT_EQ(page->champion_state_filter, 0);
   EXPECT_EQ(page->home_state_filter, 0);
-  EXPECT_EQ(page->statistics_generation, generation + 1);
+  // One for the reload, one for the job it starts.
+  EXPECT_EQ(page->statistics_generation, generation + 2);
   page->home_state_filter = 3;
   page->select_account(kFriend.puuid);  // the same account: only the reload
   EXPECT_EQ(page->home_state_filter, 3);
-  EXPECT_EQ(page->statistics_generation, generation + 2);
+  EXPECT_EQ(page->statistics_generation, generation + 3);
   EXPECT_EQ(page->matches_screen.listed_account, kFriend.puuid);
   // A statistics job was already running: the later requests only wait.
   EXPECT_TRUE(page->statistics_pending);
@@ -344,7 +344,9 @@ TEST_F(PageTest, ARecordedGameEndsTheSessionAndOpensItsRecapWhenAsked) {
   open({season("S1", 2023)}, {std::nullopt, false, true, 0});
   page->current_season_label = "S1";
   page->selected_season = "S0";  // a filter that hides the new match
-  const ClientSession game = known_game(555);
+  page->accounts = {kMe};         // the game's summoner is the shown account
+  ClientSession game = known_game(555);
+  game.riot_id = "Moi#EUW";
   page->apply_worker_message(msg::GameSession{game});
   EXPECT_EQ(events, std::vector<PageEvent>{PageEvent::GameStarted});
   EXPECT_EQ(page->target_kind, kInGameKind);
@@ -359,7 +361,8 @@ TEST_F(PageTest, ARecordedGameEndsTheSessionAndOpensItsRecapWhenAsked) {
   EXPECT_EQ(page->selected_season, "S1");
   EXPECT_EQ(page->season_select.options[*page->season_select.selected], "S1");
   EXPECT_EQ(page->target_kind, kMatchesKind);
-  EXPECT_TRUE(page->highlight_on_matches);
+  // Leaving the game made S0 the card season: the celebration of the S1 match was cancelled.
+  EXPECT_FALSE(page->highlight_on_matches);
   EXPECT_EQ(events.back(), PageEvent::RecapOpened);
 
   // The client still reports the finished game: it stays finished.
@@ -417,6 +420,8 @@ TEST_F(PageTest, AccountsAndRefreshFailedRunTheRefreshProtocol) {
 
 TEST_F(PageTest, ResultsOfStaleGenerationsAreDropped) {
   open({});
+  page->statistics.reset();  // computed by the construction
+  page->match_count_known = false;
   Statistics stats;
   stats.rows.push_back({});
   page->statistics_generation = 5;
@@ -553,6 +558,7 @@ TEST_F(PageTest, ASecondClickDuringTheFadeOutFadesBackWithoutApplyingTheOtherKin
 
 TEST_F(PageTest, ASwitchFadesOutAppliesTheKindAndFadesInInAboutFourTenthsOfASecond) {
   open({});
+  page->later_calls.clear();
   page->request_page_kind(kMatchesKind);
   Millis elapsed{0};
   std::optional<Millis> applied_at;

@@ -218,6 +218,9 @@ TEST(FlowViews, TheInGamePageShowsTheChampionAndItsRecentGames) {
     game.champion_id = 3;
     d.page->current_season_label = "SAISON 1 2025";
     d.page->apply_worker_message(msg::GameSession{game});
+    d.page->statistics.reset();  // the game's statistics jobs have not answered yet
+    d.page->home_statistics.reset();
+    d.page->current_season_label = "SAISON 1 2025";
     set_reduced_motion(false);
     ASSERT_EQ(d.page->shown_kind, kInGameKind);
 

@@ -138,7 +138,7 @@ TEST_F(ChampSelectHostTest, ASelectionIsDealtThenItsGameShownThenTheRecordedMatc
   EXPECT_EQ(events_, std::vector<PageEvent>{PageEvent::ChampSelectHeld});
   load_statistics();
   page.rebuild_champ_select_cards();
-  host_->apply_message(msg::DataChanged{});  // a redraw of the host
+  page.on_redraw();  // a redraw of the host, with the statistics loaded above
   test::settle();
   EXPECT_TRUE(shown("champ-select-page"));
   EXPECT_TRUE(shown("tab-champ-select"));
