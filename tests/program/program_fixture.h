@@ -468,7 +468,11 @@ class ProgramTest : public ::testing::Test {
          }) {
       env.push_back(e);
     }
-    for (const auto& [name, value] : extra_env_) env.push_back(name + "=" + value);
+    // The test's own variables replace those above.
+    for (const auto& [name, value] : extra_env_) {
+      std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+      env.push_back(name + "=" + value);
+    }
     return env;
   }
 

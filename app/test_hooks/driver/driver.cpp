@@ -9,15 +9,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 #include <cstring>
 #include <string>
@@ -89,6 +92,25 @@ std::string answer(const std::string& line) {
   const std::string argument =
       second == std::string::npos ? std::string() : rest.substr(second + 1);
 
+  if (verb == "menu") {
+    // The entry of that text in any popup menu of the program (the notification-area icon's).
+    const QString text = QString::fromStdString(rest);
+    for (QWidget* widget : QApplication::allWidgets()) {
+      auto* menu = qobject_cast<QMenu*>(widget);
+      if (!menu) continue;
+      for (QAction* action : menu->actions()) {
+        if (action->text() == text && action->isEnabled()) {
+          QPointer<QAction> target(action);
+          // After the answer is sent: the entry may end the process.
+          QTimer::singleShot(50, action, [target] {
+            if (target) target->trigger();
+          });
+          return "ok";
+        }
+      }
+    }
+    return "missing";
+  }
   if (verb == "windows") {
     std::string titles;
     for (QWindow* w : QGuiApplication::topLevelWindows()) {
