@@ -17,6 +17,7 @@
 
 #include "app/card_grid/card_grid.h"
 #include "app/card_lift/card_lift.h"
+#include "app/page/page_event.h"
 #include "app/theme/motion_marker.h"
 #include "app/worker/threads.h"
 #include "app/worker/worker_message.h"
@@ -142,15 +143,6 @@ class PageJobs {
 };
 // Spawns each job on its own thread with the page's store and a clone of its sender.
 std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender);
-
-// Events of the Page for the window's root view.
-enum class PageEvent : uint8_t {
-  GameStarted,
-  RecapOpened,
-  ChampSelectHeld,
-  ChampionSortChanged,
-  SettingsRequested,
-};
 
 // Operations of the flows that are built beside the Page; recorded when asked.
 enum class LaterOp : uint8_t {
@@ -474,6 +466,13 @@ class Page {
   bool statistics_in_flight = false;
   bool statistics_pending = false;
   bool open_recap_at_match_end = true;
+
+  // --- account refresh request ---
+  // The title bar's refresh and the settings' Riot changes: an account refresh job, or a mark
+  // that one more runs when the running one ends. (A shown friend is refreshed by an import
+  // once the account import is built.)
+  void request_account_refresh();
+  // --- end account refresh request ---
 
   // Later-flow operations asked for, in order.
   std::vector<LaterCall> later_calls;

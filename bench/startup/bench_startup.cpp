@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/page/main_page.h"
 #include "app/main/window/launch_step.h"
 #include "core/store/queries.h"
 #include "core/store/store.h"
@@ -54,7 +55,7 @@ int run_child(int argc, char** argv) {
   QApplication app(argc, argv);
   auto credentials = std::make_shared<MemoryCredentialStore>();
   auto launched =
-      on_application_launch(app, LaunchArgs{}, *credentials, credentials, [](QQuickWindow&) {
+      on_application_launch(app, LaunchArgs{{}, nullptr, false, main_window_page()}, *credentials, credentials, [](QQuickWindow&) {
         std::printf("%ld\n", resident_kb());
         std::fflush(stdout);
         _exit(0);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallyhorn.CardGrid
@@ -30,6 +31,7 @@ CardGridView {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         delegate: CardRowItem {
+            required property int index
             view: root
             row: index
             width: ListView.view.width
@@ -49,6 +51,7 @@ CardGridView {
         Repeater {
             model: !root.ownList && !root.empty ? root.lastRow - root.firstRow : 0
             delegate: CardRowItem {
+                required property int index
                 view: root
                 row: root.firstRow + index
                 width: column.width

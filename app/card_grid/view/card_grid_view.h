@@ -111,7 +111,7 @@ class CardGridView : public QQuickItem {
 class CardRowItem : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(CardGridView* view READ view WRITE set_view NOTIFY viewChanged)
+  Q_PROPERTY(th::CardGridView* view READ view WRITE set_view NOTIFY viewChanged)
   Q_PROPERTY(int row READ row WRITE set_row NOTIFY rowChanged)
 
  public:

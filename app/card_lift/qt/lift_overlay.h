@@ -16,7 +16,7 @@ namespace th {
 class CardLiftOverlay : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(CardGridView* grid READ grid WRITE set_grid NOTIFY gridChanged)
+  Q_PROPERTY(th::CardGridView* grid READ grid WRITE set_grid NOTIFY gridChanged)
 
  public:
   explicit CardLiftOverlay(QQuickItem* parent = nullptr);

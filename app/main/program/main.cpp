@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/main/page/main_page.h"
 #include "app/main/single_instance.h"
 #include "app/main/window/launch_step.h"
 #include "app/release/hooks.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   if (update.kind == th::release::StartupUpdate::Kind::Notice) args.update_notice = update.notice;
   args.starting = &guard.starting;
   args.started_at_logon = logon;
+  args.make_page = th::main_window_page();
   auto launched = th::on_application_launch(app, std::move(args), *credentials, credentials);
   if (!launched) {
     std::fprintf(stderr, "Failed to open window: %s\n", launched.error().c_str());

@@ -131,6 +131,9 @@ void RootViewState::on_page_event(PageEvent event) {
     case PageEvent::ChampSelectReleased:
     case PageEvent::RecapOpened:
       break;
+    case PageEvent::ChampionSortChanged:
+      // The page's own card order already follows the sort; the window keeps nothing of it.
+      return;
   }
   if (mode_ == ViewMode::Settings) show_page();
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/page/page_event.h"
 #include "app/settings/key_form.h"
 #include "core/error/error.h"
 #include "core/store/records.h"
@@ -74,14 +75,6 @@ struct ChangeNotice {
 };
 ChangeNotice change_notice_of(const KeyFormEvent& event);
 
-// The page's events the root view reacts to.
-enum class PageEvent : std::uint8_t {
-  SettingsRequested,
-  GameStarted,
-  ChampSelectHeld,
-  ChampSelectReleased,
-  RecapOpened,
-};
 
 // What the page tells about its own work, for the refresh button.
 struct PageActivity {

@@ -60,11 +60,26 @@ Window {
             anchors.bottom: parent.bottom
             visible: !window.root.startedAtLogon
 
-            // The page of the main window stands here.
-            Item {
+            // The page of the main window, loaded once the window has its page. Loaded by
+            // address: the page's modules are linked by whoever builds the window with a page.
+            Loader {
+                id: pageLoader
                 objectName: "page"
                 anchors.fill: parent
                 visible: window.root.mode === 1
+
+                function load() {
+                    if (window.root.page !== null && pageLoader.status === Loader.Null)
+                        pageLoader.setSource("qrc:/Tallyhorn/Page/PageView.qml",
+                                             {"host": window.root.page});
+                }
+
+                Component.onCompleted: pageLoader.load()
+
+                Connections {
+                    target: window.root
+                    function onPageChanged() { pageLoader.load(); }
+                }
             }
 
             KeyFormView {

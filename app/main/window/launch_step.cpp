@@ -84,6 +84,7 @@ Result<std::unique_ptr<Launched>, std::string> on_application_launch(
   services.start_update_check = [](bool beta, release::UpdateSender reply) {
     release::spawn_update_check(beta, std::move(reply));
   };
+  services.make_page = std::move(args.make_page);
 
   // 5. Launch-time loading.
   auto loaded = app::load_launch_state(credentials);

@@ -22,6 +22,7 @@ struct LaunchArgs {
   std::optional<std::string> update_notice;
   platform::NamedMutex* starting = nullptr;  // released and closed once the window is open
   bool started_at_logon = false;
+  PageFactory make_page;  // the main window's page; none: a window without a page
 };
 
 // Everything the launch step made; it lives until the event loop ends.

@@ -29,6 +29,7 @@ class RootViewModel : public QObject {
   Q_PROPERTY(QString updateIcon READ update_icon CONSTANT)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(th::KeyFormModel* keyForm READ key_form CONSTANT)
+  Q_PROPERTY(QObject* page READ page NOTIFY pageChanged)
 
  public:
   struct Sources {
@@ -55,6 +56,12 @@ class RootViewModel : public QObject {
   QString update_icon() const;
   QString title() const { return QString::fromLatin1(WindowOptions::kTitle); }
   KeyFormModel* key_form() const { return &key_form_; }
+  // The page the body shows in Page mode (none: the body stays empty there).
+  QObject* page() const { return page_; }
+  void set_page(QObject* page) {
+    page_ = page;
+    emit pageChanged();
+  }
 
   // The refresh button: tests the rule again before it asks the page.
   Q_INVOKABLE void refresh();
@@ -64,11 +71,13 @@ class RootViewModel : public QObject {
 
  signals:
   void changed();
+  void pageChanged();
 
  private:
   RootViewState& state_;
   KeyFormModel& key_form_;
   Sources sources_;
+  QObject* page_ = nullptr;
 };
 
 // The start-up failure window's root view: its lines, under a title bar whose two buttons are

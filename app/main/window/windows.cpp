@@ -203,6 +203,22 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
     w->game_data_ = w->services_.start_game_data(*init.game_data_folder, *w->sender_);
   }
 
+  // 9. The page, with its message loop: each message of the channel is applied whole before the
+  // next one is taken, one per turn of the event loop; the loop ends with the window.
+  if (w->services_.make_page && init.store) {
+    PageInit page_init;
+    page_init.startup_notice = init.startup_notice;
+    page_init.syncing = !w->needs_setup_;
+    page_init.open_recap_at_match_end = init.config.preferences.open_recap_at_match_end;
+    page_init.champion_sort = init.config.preferences.champion_sort == ChampionSort::Name ? 1 : 0;
+    HostedPage page = w->services_.make_page(
+        init.store, page_init, *w->sender_, [w](PageEvent event) { w->on_page_event(event); },
+        [w] { w->model_->redraw(); });
+    w->page_host_ = std::move(page.host);
+    w->set_page_hooks(std::move(page.hooks));
+    w->model_->set_page(w->page_host_.get());
+  }
+
   // 10. The settings view: theme, close to tray, the first update check.
   if (w->services_.desktop) {
     w->theme_ =

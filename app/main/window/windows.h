@@ -17,6 +17,7 @@
 #include "app/main/window/root_view_model.h"
 #include "app/main/window/worker_pump.h"
 #include "app/motion/motion_watch.h"
+#include "app/page/page.h"
 #include "app/release/update_check_job.h"
 #include "app/settings/key_form.h"
 #include "app/settings/qt/key_form_model.h"
@@ -43,6 +44,30 @@ struct MainWindowInit {
   std::shared_ptr<MatchStore> store;
 };
 
+// What the page hosted by the main window gives it.
+struct PageHooks {
+  std::function<void(WorkerMessage)> on_message;  // each message of the worker channel
+  std::function<PageActivity()> activity;
+  std::function<void()> request_account_refresh;
+  std::function<void()> set_syncing;
+  std::function<void(bool)> set_open_recap_at_match_end;
+  std::function<void(const std::string&)> settle_account_selection;
+  std::function<void()> hold_motion;
+  std::function<void()> release_motion;
+};
+
+// The page of the main window: the object its QML draws (the window's `root.page`) and its
+// hooks.
+struct HostedPage {
+  std::unique_ptr<QObject> host;
+  PageHooks hooks;
+};
+// Builds the main window's page on the store with its start-up values and a sender of the
+// worker channel; the page reports its events and its redraws through the two callbacks.
+using PageFactory = std::function<HostedPage(
+    std::shared_ptr<MatchStore> store, const PageInit& init, WorkerSender sender,
+    std::function<void(PageEvent)> on_event, std::function<void()> on_redraw)>;
+
 // The pieces of the process the windows use; the program gives the real ones, tests their own.
 struct WindowServices {
   DesktopAppearance* desktop = nullptr;          // the desktop's colour scheme
@@ -60,19 +85,10 @@ struct WindowServices {
   std::function<std::unique_ptr<AnimationSetting>()> animation_setting;
   // Close to tray's notification area; none: the desktop's.
   std::function<std::unique_ptr<TrayIcon>()> tray_icon;
+  // The page; none: the window opens without a page (messages are dropped).
+  PageFactory make_page;
 };
 
-// What the page hosted by the main window gives it.
-struct PageHooks {
-  std::function<void(WorkerMessage)> on_message;  // each message of the worker channel
-  std::function<PageActivity()> activity;
-  std::function<void()> request_account_refresh;
-  std::function<void()> set_syncing;
-  std::function<void(bool)> set_open_recap_at_match_end;
-  std::function<void(const std::string&)> settle_account_selection;
-  std::function<void()> hold_motion;
-  std::function<void()> release_motion;
-};
 
 class MainWindow : public QObject {
   Q_OBJECT
@@ -86,6 +102,8 @@ class MainWindow : public QObject {
   RootViewModel& model() { return *model_; }
   TrayInstall* tray() const { return tray_.get(); }
   bool needs_setup() const { return needs_setup_; }
+  // The page of the main window, built with it (none without a page factory).
+  QObject* page_host() const { return page_host_.get(); }
   const std::optional<std::string>& startup_notice() const { return startup_notice_; }
 
   // The page's side of the window (none yet: messages are dropped, the page is idle).
@@ -128,6 +146,7 @@ class MainWindow : public QObject {
   std::function<void(release::UpdateCheckOutcome)> on_update_outcome_;
   std::shared_ptr<GameDataWorker> game_data_;
   std::shared_ptr<TrayInstall> tray_;
+  std::unique_ptr<QObject> page_host_;  // goes after the window, whose page view draws it
   QPointer<QQuickWindow> window_;
 };
 

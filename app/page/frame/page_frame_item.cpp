@@ -16,6 +16,19 @@ void PageFrameItem::set_page(Page* page) {
   emit pageChanged();
 }
 
+void PageFrameItem::set_source(PageSource* source) {
+  if (source == source_) return;
+  if (source_) disconnect(source_, nullptr, this, nullptr);
+  source_ = source;
+  page_ = source ? source->page() : nullptr;
+  if (source) {
+    connect(source, &PageSource::changed, this, &PageFrameItem::pageChanged);
+    connect(source, &PageSource::frameRequested, this, &PageFrameItem::ask_frame);
+  }
+  emit sourceChanged();
+  emit pageChanged();
+}
+
 QVariantList PageFrameItem::tabs() const {
   QVariantList out;
   if (!page_) return out;
@@ -64,7 +77,11 @@ void PageFrameItem::ask_frame() {
 
 void PageFrameItem::on_frame() {
   frame_asked_ = false;
-  if (page_) page_->tick_page_transition();
+  if (source_) {
+    source_->frame();
+  } else if (page_) {
+    page_->tick_page_transition();
+  }
 }
 
 }  // namespace th

@@ -5,9 +5,11 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickItem>
 #include <QVariantList>
 
+#include "app/page/frame/page_source.h"
 #include "app/page/page.h"
 #include "app/theme/palette.h"
 
@@ -16,6 +18,7 @@ namespace th {
 class PageFrameItem : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(th::PageSource* source READ source WRITE set_source NOTIFY sourceChanged)
   Q_PROPERTY(QVariantList tabs READ tabs NOTIFY pageChanged)
   Q_PROPERTY(qreal fade READ fade NOTIFY pageChanged)
   Q_PROPERTY(bool dark READ dark WRITE set_dark NOTIFY darkChanged)
@@ -30,9 +33,14 @@ class PageFrameItem : public QQuickItem {
  public:
   explicit PageFrameItem(QQuickItem* parent = nullptr);
 
-  // The page this item draws (owned elsewhere, outlives the item).
+  // The page this item draws (owned elsewhere, outlives the item); the item takes the page's
+  // redraw and frame hooks.
   void set_page(Page* page);
   Page* page() const { return page_; }
+  // Or the page of a source that keeps the page's hooks and tells the item of its redraws and
+  // frame requests.
+  PageSource* source() const { return source_; }
+  void set_source(PageSource* source);
 
   QVariantList tabs() const;
   qreal fade() const;
@@ -51,6 +59,7 @@ class PageFrameItem : public QQuickItem {
  signals:
   void pageChanged();
   void darkChanged();
+  void sourceChanged();
 
  private:
   QColor role(const char* key) const;
@@ -58,6 +67,7 @@ class PageFrameItem : public QQuickItem {
   void on_frame();
 
   Page* page_ = nullptr;
+  QPointer<PageSource> source_;
   bool dark_ = false;
   bool frame_asked_ = false;
 };

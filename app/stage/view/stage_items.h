@@ -61,7 +61,7 @@ class StageBackdrop : public QQuickPaintedItem {
 class HandCanvas : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(CardGridView* grid READ grid WRITE set_grid NOTIFY gridChanged)
+  Q_PROPERTY(th::CardGridView* grid READ grid WRITE set_grid NOTIFY gridChanged)
   Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
 
  public:

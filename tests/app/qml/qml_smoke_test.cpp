@@ -14,16 +14,44 @@
 #include <map>
 #include <set>
 
+#include "app/champion_table/view/champion_table_model.h"
 #include "app/main/state/root_view_state.h"
 #include "app/main/window/root_view_model.h"
+#include "app/page/champ_select/view/champ_select_view.h"
+#include "app/page/in_game/view/in_game_view.h"
+#include "app/page/matches/filters/view/match_filters_model.h"
+#include "app/page/matches/list/view/match_list_model.h"
+#include "app/page/matches/recap/recap_model.h"
+#include "app/page/matches/recap/recap_pane.h"
+#include "app/page/matches/recap/view/recap_pane_model.h"
+#include "app/page/matches/screen/matches_screen.h"
+#include "app/page/matches/screen/view/matches_screen_model.h"
+#include "app/page/statistics/view/statistics_models.h"
+#include "app/page/view_kit/view_palette.h"
 #include "app/settings/qt/key_form_model.h"
 #include "app/theme/qt/app_theme.h"
+#include "core/seasons/seasons.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_TitleBarPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MainPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_BannerArtPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_CardLiftPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampSelectPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampionTablePlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_InGamePlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchFiltersPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchListPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchesScreenPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_PageFramePlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_RecapPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_RingPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_StagePlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_StatisticsPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
 
 namespace th {
 namespace {
@@ -33,6 +61,22 @@ class NoSave : public ConfigSaver {
   void save(Config, std::filesystem::path, std::function<void(CoreResult<void>)>) override {}
 };
 
+// A recap player built from a stored player whose every value is missing: the recap files draw
+// their placeholders.
+recap::RecapPlayerModel blank_recap_player() {
+  const RecapPlayer player;
+  const RecapPlayer* players[] = {&player};
+  return recap::build_recap_player(player, players, false, recap::DeathRecapFetch{},
+                                   ChampionLookup{}, Catalog{});
+}
+
+std::shared_ptr<recap::RecapPane> one_player_recap(const recap::RecapPlayerModel& player) {
+  recap::RecapModel model;
+  model.teams.emplace_back();
+  model.teams.back().players.push_back(player);
+  return std::make_shared<recap::RecapPane>(std::move(model), false);
+}
+
 // The objects the views of the program are given.
 struct ViewObjects {
   NoSave saver;
@@ -41,10 +85,33 @@ struct ViewObjects {
   RootViewState state{true, false, {}};
   RootViewModel root{state, form_model, {}};
   UnavailableModel unavailable{QStringList{"Une ligne", "Une autre"}};
+
+  // The pages' views, each over its empty state.
+  ViewPalette palette;
+  ChampSelectView champ_select;
+  InGameView in_game;
+  ChampionTable table;
+  ChampionTableModel table_model{table, &palette};
+  ChartsRow charts;
+  ChartsRowModel charts_model{charts, &palette};
+  StatisticsPageModel statistics_model{&palette, StatisticsPageHandlers{}};
+  MatchesState matches = new_match_list(shipped_seasons());
+  MatchListModel list_model{*matches.list, &palette};
+  MatchFiltersModel filters_model{matches.filters, matches.rows, &palette, MatchFilterHandlers{}};
+  MatchesScreenModel screen_model{matches, &list_model, &filters_model, &palette};
+  recap::RecapPlayerModel blank_player = blank_recap_player();
+  RecapPaneModel recap_model{one_player_recap(blank_player), &palette};
+  QVariantMap player = recap_player_value(blank_player, 0, true);
+  QVariantMap in_game_row{{"left", "Parties"}, {"leftSecond", ""},        {"leftColor", "#000000"},
+                          {"right", "3"},      {"rightColor", "#000000"}, {"provisional", false}};
 };
 
 // The initial properties of each file that requires some; every other file needs none.
 std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
+  const QVariant in_game = QVariant::fromValue(&objects.in_game);
+  const QVariant filters = QVariant::fromValue(&objects.filters_model);
+  const QVariant recap = QVariant::fromValue(&objects.recap_model);
+  const QVariant charts = QVariant::fromValue(&objects.charts_model);
   return {
       {"KeyFormView.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
       {"PreferencesSection.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
@@ -55,6 +122,27 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
         {"modelData", QVariantMap{{"label", "Ada#EUW"}, {"number", 0}, {"client", false}}}}},
       {"MainWindow.qml", {{"root", QVariant::fromValue(&objects.root)}}},
       {"UnavailableWindow.qml", {{"root", QVariant::fromValue(&objects.unavailable)}}},
+      {"Select.qml", {{"colors", objects.palette.colors()}}},
+      {"ChampionTable.qml", {{"tableModel", QVariant::fromValue(&objects.table_model)}}},
+      {"ChampSelectPage.qml", {{"view", QVariant::fromValue(&objects.champ_select)}}},
+      {"InGamePage.qml", {{"view", in_game}}},
+      {"InGamePanel.qml", {{"view", in_game}}},
+      {"InGameSection.qml", {{"view", in_game}, {"title", "Bilan"}}},
+      {"InGameRow.qml", {{"view", in_game}, {"line", objects.in_game_row}}},
+      {"MatchFilterBlock.qml", {{"filtersModel", filters}}},
+      {"NoMatchingMatches.qml", {{"filtersModel", filters}}},
+      {"MatchList.qml", {{"listModel", QVariant::fromValue(&objects.list_model)}}},
+      {"MatchesScreen.qml", {{"screenModel", QVariant::fromValue(&objects.screen_model)}}},
+      {"RecapPane.qml", {{"paneModel", recap}}},
+      {"RecapPlayerRow.qml", {{"paneModel", recap}, {"player", objects.player}}},
+      {"PlayerDetails.qml", {{"paneModel", recap}, {"player", objects.player}}},
+      {"ItemStrips.qml", {{"paneModel", recap}, {"player", objects.player}}},
+      {"DeathRecapSection.qml", {{"paneModel", recap}, {"status", objects.player["deathRecap"]}}},
+      {"ChartsRow.qml", {{"chartsModel", charts}}},
+      {"StatisticsPage.qml",
+       {{"pageModel", QVariant::fromValue(&objects.statistics_model)},
+        {"chartsModel", charts},
+        {"tableModel", QVariant::fromValue(&objects.table_model)}}},
   };
 }
 

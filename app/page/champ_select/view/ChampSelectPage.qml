@@ -116,11 +116,10 @@ Item {
 
                 AbstractButton {
                     objectName: "others-toggle"
-                    implicitWidth: toggleRow.implicitWidth
-                    implicitHeight: toggleRow.implicitHeight + 8
+                    implicitWidth: implicitContentWidth
+                    implicitHeight: implicitContentHeight + 8
                     onClicked: root.view.toggleOthers()
                     contentItem: Row {
-                        id: toggleRow
                         spacing: 6
                         ChevronIcon {
                             objectName: "others-chevron"

@@ -40,10 +40,15 @@ Flickable {
             objectName: "in-game-panel"
             width: column.width
             active: page.view.kind === 2
+            // The lint resolves this file's ids inside its components only for bound
+            // components, which Qt 6.4's Loader cannot make: the checks of unqualified names
+            // pause there.
+            // qmllint disable unqualified
             sourceComponent: InGamePanel {
                 width: column.width
                 view: page.view
             }
+            // qmllint enable unqualified
         }
     }
 }

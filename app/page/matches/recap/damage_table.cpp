@@ -150,8 +150,10 @@ std::vector<SplitSegment> split_segments(const DamageGroup& group, double scale)
 
 DamageColumn damage_column(const DamageTable& table) {
   const DamageGroup& group = damage_to_champions(table);
-  const DamageCell& total = group.cells.front();
   DamageColumn column;
+  // A table built without its cells (a default player) draws an empty plain bar.
+  if (group.cells.empty()) return column;
+  const DamageCell& total = group.cells.front();
   column.scale = total.known ? static_cast<double>(total.ratio) : 0.0;
   column.total = total.value;
   column.segments = split_segments(group, column.scale);

@@ -6,6 +6,7 @@ import Tallyhorn.MatchFilters
 Text {
     id: root
     required property MatchFiltersModel filtersModel
+    readonly property var colors: filtersModel.palette.colors
     objectName: "no-matching-matches"
     anchors.top: parent.top
     anchors.left: parent.left
@@ -17,5 +18,5 @@ Text {
     wrapMode: Text.Wrap
     font.family: "Inter Variable"
     font.pixelSize: 14
-    color: filtersModel.palette.colors["muted.foreground"]
+    color: root.colors["muted.foreground"]
 }

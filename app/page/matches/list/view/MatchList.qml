@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -25,9 +26,10 @@ FocusScope {
         view.contentY = view.originY + listModel.nearestEdge(row, view.contentY - view.originY, view.height)
     }
 
+    // Qt 6.4's qmllint takes Qt.callLater for a property, hence the directive.
     Connections {
         target: root.listModel
-        function onScrollRequested() { Qt.callLater(root.reveal) }
+        function onScrollRequested() { Qt.callLater(root.reveal) } // qmllint disable type
         function onFocusRequested() { root.forceActiveFocus(Qt.MouseFocusReason) }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tallyhorn.ViewKit
 import Tallyhorn.Theme
@@ -11,12 +12,13 @@ Column {
     required property var status
     required property RecapPaneModel paneModel
     readonly property var colors: paneModel.palette.colors
+    readonly property var texts: paneModel.texts
     property string fontFamily: "Inter Variable"
     objectName: "death-recap"
     spacing: 4
 
     Text {
-        text: section.paneModel.texts["deathTitle"]
+        text: section.texts["deathTitle"]
         textFormat: Text.PlainText
         font.family: section.fontFamily
         font.pixelSize: 14
@@ -40,7 +42,7 @@ Column {
         spacing: 8
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: section.paneModel.texts["deathFailed"]
+            text: section.texts["deathFailed"]
             textFormat: Text.PlainText
             font.family: section.fontFamily
             font.pixelSize: 14
@@ -63,7 +65,7 @@ Column {
             Text {
                 id: retryLabel
                 anchors.centerIn: parent
-                text: section.paneModel.texts["retry"]
+                text: section.texts["retry"]
                 textFormat: Text.PlainText
                 font.family: section.fontFamily
                 font.pixelSize: 14
@@ -164,7 +166,7 @@ Column {
                         hasDescription: effect.modelData.hasDescription
                         description: effect.modelData.description
                         colors: section.colors
-                        noDescriptionText: section.paneModel.texts["noDescription"]
+                        noDescriptionText: section.texts["noDescription"]
                     }
                 }
             }
@@ -174,7 +176,7 @@ Column {
     Text {
         objectName: "death-recap-note"
         width: section.width
-        text: section.paneModel.texts["deathNote"]
+        text: section.texts["deathNote"]
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: section.fontFamily

@@ -16,6 +16,9 @@ Item {
     property string noDescriptionText: "Description indisponible"
     property string fontFamily: "Inter Variable"
 
+    // The lint resolves this file's ids inside its components only for bound components, which
+    // Qt 6.4's Loader cannot make: the checks of unqualified names pause there.
+    // qmllint disable unqualified
     component Frame: Rectangle {
         color: tip.colors["popover.background"] ?? "white"
         border.width: 1
@@ -66,4 +69,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

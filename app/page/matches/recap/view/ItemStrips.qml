@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tallyhorn.ViewKit
 import Tallyhorn.Theme
@@ -10,6 +11,7 @@ Flow {
     required property var player
     required property RecapPaneModel paneModel
     readonly property var colors: paneModel.palette.colors
+    readonly property var texts: paneModel.texts
     property string fontFamily: "Inter Variable"
     // Icons under the pointer: the row's own tooltip stays closed meanwhile.
     property int hovered: 0
@@ -74,7 +76,7 @@ Flow {
             hasDescription: entryFrame.entry.hasDescription
             description: entryFrame.entry.description
             colors: strips.colors
-            noDescriptionText: strips.paneModel.texts["noDescription"]
+            noDescriptionText: strips.texts["noDescription"]
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallyhorn.ViewKit
@@ -11,6 +12,8 @@ Flickable {
     id: pane
     required property RecapPaneModel paneModel
     readonly property var colors: paneModel.palette.colors
+    readonly property var texts: paneModel.texts
+    readonly property var header: paneModel.header
     property string fontFamily: "Inter Variable"
     property string displayFontFamily: "Unbounded"
     // The row line of the local player, while it exists.
@@ -48,17 +51,18 @@ Flickable {
             pane.contentY = -target
     }
 
+    // Qt 6.4's qmllint takes Qt.callLater for a property, hence the directives.
     Connections {
         target: pane.paneModel
-        function onRendered() { Qt.callLater(pane.centre) }
+        function onRendered() { Qt.callLater(pane.centre) } // qmllint disable type
     }
-    onHeightChanged: if (pane.paneModel.centrePending) Qt.callLater(pane.centre)
+    onHeightChanged: if (pane.paneModel.centrePending) Qt.callLater(pane.centre) // qmllint disable type
     // Another pane's model: the view starts at the top, as a new pane does.
     onPaneModelChanged: {
         pane.contentY = 0
-        Qt.callLater(pane.centre)
+        Qt.callLater(pane.centre) // qmllint disable type
     }
-    Component.onCompleted: Qt.callLater(pane.centre)
+    Component.onCompleted: Qt.callLater(pane.centre) // qmllint disable type
 
     Column {
         id: content
@@ -76,7 +80,7 @@ Flickable {
                 height: 48
                 radius: 6
                 images: pane.paneModel.images
-                path: pane.paneModel.header.portrait
+                path: pane.header.portrait
                 placeholder: pane.colors["border"]
             }
             Column {
@@ -85,7 +89,7 @@ Flickable {
                 Text {
                     objectName: "recap-title"
                     width: parent.width
-                    text: pane.paneModel.header.title
+                    text: pane.header.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: pane.displayFontFamily
@@ -96,7 +100,7 @@ Flickable {
                 Text {
                     objectName: "recap-subtitle"
                     width: parent.width
-                    text: pane.paneModel.header.subtitle
+                    text: pane.header.subtitle
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: pane.fontFamily
@@ -107,7 +111,7 @@ Flickable {
             Rectangle {
                 id: pill
                 objectName: "provisional-pill"
-                visible: pane.paneModel.header.provisional
+                visible: pane.header.provisional
                 anchors.verticalCenter: parent.verticalCenter
                 width: pillText.implicitWidth + 14
                 height: pillText.implicitHeight + 4
@@ -118,7 +122,7 @@ Flickable {
                 Text {
                     id: pillText
                     anchors.centerIn: parent
-                    text: pane.paneModel.texts["pill"]
+                    text: pane.texts["pill"]
                     textFormat: Text.PlainText
                     font.family: pane.fontFamily
                     font.pixelSize: 12

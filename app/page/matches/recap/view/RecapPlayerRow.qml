@@ -11,6 +11,7 @@ Rectangle {
     required property var player
     required property RecapPaneModel paneModel
     readonly property var colors: paneModel.palette.colors
+    readonly property var texts: paneModel.texts
     readonly property var partColors: paneModel.partColors
     property string fontFamily: "Inter Variable"
     readonly property alias line: line
@@ -27,6 +28,9 @@ Rectangle {
     // Fixed columns of the line: level 72, K/D/A 120, damage 180, the chevron, and their gaps.
     readonly property real statsWidth: 72 + 120 + 180 + 16 + 4 * 12
 
+    // The lint resolves this file's ids inside its components only for bound components, which
+    // Qt 6.4's Loader cannot make: the checks of unqualified names pause there.
+    // qmllint disable unqualified
     component StatColumn: Column {
         property string label
         spacing: 0
@@ -46,6 +50,7 @@ Rectangle {
         font.family: frame.fontFamily
         color: value.placeholder ? frame.colors["muted.foreground"] : line.textColor
     }
+    // qmllint enable unqualified
 
     Column {
         id: column
@@ -144,7 +149,7 @@ Rectangle {
                     spacing: 12
                     StatColumn {
                         width: 72
-                        label: frame.paneModel.texts["level"]
+                        label: frame.texts["level"]
                         ValueText {
                             objectName: "level"
                             font.pixelSize: 14
@@ -153,7 +158,7 @@ Rectangle {
                     }
                     StatColumn {
                         width: 120
-                        label: frame.paneModel.texts["kda"]
+                        label: frame.texts["kda"]
                         ValueText {
                             objectName: "kda"
                             font.pixelSize: 14
@@ -162,7 +167,7 @@ Rectangle {
                     }
                     StatColumn {
                         width: 180
-                        label: frame.paneModel.texts["damage"]
+                        label: frame.texts["damage"]
                         Row {
                             spacing: 8
                             RecapBarItem {
@@ -205,6 +210,7 @@ Rectangle {
         Loader {
             active: frame.player.expanded
             width: frame.width
+            // qmllint disable unqualified
             sourceComponent: Component {
                 PlayerDetails {
                     width: frame.width
@@ -213,6 +219,7 @@ Rectangle {
                     fontFamily: frame.fontFamily
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

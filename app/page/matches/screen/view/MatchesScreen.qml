@@ -30,6 +30,9 @@ Flickable {
     onWindowWidthChanged: screenModel.width = windowWidth
     Component.onCompleted: screenModel.width = windowWidth
 
+    // The lint resolves this file's ids inside its components only for bound components, which
+    // Qt 6.4's Loader cannot make: the checks of unqualified names pause there.
+    // qmllint disable unqualified
     component Notice: Text {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -107,6 +110,7 @@ Flickable {
             }
         }
     }
+    // qmllint enable unqualified
 
     ColumnLayout {
         id: column
@@ -244,12 +248,14 @@ Flickable {
                         anchors.left: parent.left
                         width: Math.min(320, parent.width)
                         active: parent.parent.visible && screen.screenModel.listPane
+                        // qmllint disable unqualified
                         sourceComponent: Component {
                             Rectangle {
                                 color: screen.colors["background"]
                                 ListPane { anchors.fill: parent }
                             }
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }

@@ -250,6 +250,9 @@ TEST(DamageTable, DamageColumnScalesTheSplitByTheTotal) {
   for (const auto& s : scaled.segments) EXPECT_EQ(s.width, 0.0);
   EXPECT_EQ(split_segments(tc[0], 1.0),
             (std::vector<SplitSegment>{{0, 0.25}, {1, 0.25}, {2, 0.5}}));
+
+  // A table without cells (a player model built by default) gives the empty plain bar.
+  EXPECT_EQ(damage_column(DamageTable{}), DamageColumn{});
 }
 
 TEST(RecapPlayerModel, TextsItemsAndAugments) {

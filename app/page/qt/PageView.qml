@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tallyhorn.Theme
+import Tallyhorn.PageFrame
+import Tallyhorn.Statistics
+import Tallyhorn.ChampSelect
+import Tallyhorn.Page
+
+// The main window's page: the header row (tab bar and account select on the left, the status
+// line on the right, wrapping below when the row is too narrow), the friend form when it is
+// open, the notices, then the body of the shown page kind with the fade overlay over it; the
+// stage backdrop of a champion-select deal stands over everything.
+PageFrameItem {
+    id: root
+    required property PageHost host
+    readonly property var colors: root.host.palette.colors
+
+    objectName: "page-view"
+    source: root.host
+    dark: Theme.dark
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.background
+    }
+
+    Column {
+        id: column
+        objectName: "page-root"
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+
+        Item {
+            id: header
+            objectName: "page-header"
+            readonly property bool wrapped: left.width + 12 + right.width > header.width
+            width: column.width
+            height: header.wrapped ? left.height + 8 + right.height
+                                   : Math.max(left.height, right.height)
+
+            Row {
+                id: left
+                objectName: "page-header-left"
+                y: header.wrapped ? 0 : (header.height - left.height) / 2
+                spacing: 12
+
+                TabBar {
+                    anchors.verticalCenter: parent.verticalCenter
+                    frame: root
+                }
+                // The account select and its "not updated" label.
+                Item {
+                    objectName: "account-slot"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: childrenRect.width
+                    height: childrenRect.height
+                }
+            }
+
+            Row {
+                id: right
+                objectName: "page-header-right"
+                x: header.wrapped ? 0 : header.width - right.width
+                y: header.wrapped ? left.height + 8 : (header.height - right.height) / 2
+                spacing: 12
+
+                Text {
+                    objectName: "status-line"
+                    text: root.host.statusText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
+                    font.family: "Inter Variable"
+                    font.pixelSize: 14
+                    color: root.colors["muted.foreground"]
+                }
+            }
+        }
+
+        // The friend form, while it is open.
+        Item {
+            objectName: "friend-form-slot"
+            width: column.width
+            height: childrenRect.height
+            visible: children.length > 0
+        }
+
+        Column {
+            objectName: "notices"
+            width: column.width
+            spacing: 4
+            visible: root.host.notices.length > 0
+
+            Repeater {
+                model: root.host.notices
+                delegate: PageAlert {
+                    required property var modelData
+                    objectName: modelData.id
+                    width: column.width
+                    message: modelData.message
+                    tone: modelData.tone
+                    iconName: modelData.iconName
+                    colors: root.colors
+                }
+            }
+        }
+
+        Item {
+            id: body
+            objectName: "page-body"
+            width: column.width
+            height: column.height - body.y
+            clip: true
+
+            Item {
+                objectName: "home-page"
+                anchors.fill: parent
+                visible: root.host.shownKind === 0
+            }
+
+            StatisticsPage {
+                objectName: "statistics-page"
+                anchors.fill: parent
+                visible: root.host.shownKind === 1
+                pageModel: root.host.statistics
+                chartsModel: root.host.charts
+                tableModel: root.host.championTable
+            }
+
+            Item {
+                objectName: "matches-page"
+                anchors.fill: parent
+                visible: root.host.shownKind === 2
+            }
+
+            Item {
+                objectName: "champ-select-page"
+                anchors.fill: parent
+                visible: root.host.shownKind === 3
+
+                ChampSelectPage {
+                    id: champSelect
+                    anchors.fill: parent
+                    anchors.rightMargin: 16
+                    view: root.host.champSelect
+                    sortControl: sortSelect
+                }
+                PageScrollbar {
+                    flickable: champSelect.scroller
+                    colors: root.colors
+                }
+            }
+
+            Item {
+                objectName: "in-game-page"
+                anchors.fill: parent
+                visible: root.host.shownKind === 4
+            }
+
+            FadeOverlay {
+                frame: root
+            }
+        }
+    }
+
+    // Drawn over the page while a champion-select deal enters.
+    Item {
+        objectName: "stage-backdrop"
+        anchors.fill: parent
+        z: 2
+        visible: root.host.stageBackdrop
+    }
+
+    Component {
+        id: sortSelect
+        PageSelect {
+            objectName: "sort"
+            width: 140
+            colors: root.colors
+            options: root.host.sortOptions
+            selectedIndex: root.host.sortIndex
+            titlePrefix: "Trier les cartes"
+            onConfirmed: (value) => root.host.chooseSort(value)
+        }
+    }
+}
