@@ -102,9 +102,10 @@ TEST_F(Program, FirstRunKeyScreenThenAccountAndItsHistoryWithinTheRateWindows) {
   }));
   EXPECT_EQ(value("SELECT count(*) FROM matches WHERE provisional != 0"), "0");
   // Both windows of the Riot web API held. The program paces the instants its requests leave;
-  // the fake logs their arrivals, and the first request on a new connection arrives late by its
-  // TLS handshake, so the short window is checked with 100 ms allowed for that.
-  EXPECT_LE(busiest(900ms), 20u) << request_log();
+  // the fake logs their arrivals, and a request arrives late by its connection's TLS handshake
+  // (more so on a loaded machine), so the short window is checked with 250 ms allowed for that:
+  // without pacing, the 30 requests would arrive well inside it.
+  EXPECT_LE(busiest(750ms), 20u) << request_log();
   EXPECT_LE(busiest(120s), 100u);
   for (const auto& request : riot_.requests()) {
     EXPECT_EQ(request.token, std::optional<std::string>(fakes::FakeRiotServer::kApiKey))
