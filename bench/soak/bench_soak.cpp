@@ -31,6 +31,7 @@ class Soak : public ProgramTest {
   void TestBody() override {}
   using ProgramTest::SetUp;
   using ProgramTest::TearDown;
+  using ProgramTest::value;
 
   // The key stored in the private keyring and the account known: the window opens on the page.
   bool start_with_key() {
