@@ -52,7 +52,7 @@ void Page::reset_in_game_panel() {
 }
 
 void Page::end_game_session_for_account() {
-  ring_highlight_pending = pending_ring_event.present() || highlighted_slot.has_value();
+  ring_highlight_pending = pending_ring_event.present() || highlight_started.has_value();
   select_account(std::nullopt);
 }
 
@@ -96,7 +96,7 @@ void Page::on_game_session(const msg::GameSession& m) {
     if (!changed) {
       if (shown_kind == kInGameKind) {
         later(LaterOp::RefreshInGamePage);
-        later(LaterOp::UpdateRingState);
+        update_ring_state();
       }
       return redraw();
     }
@@ -172,8 +172,8 @@ void Page::on_watch_state(msg::WatchState& m) {
     // The pointer over the home cards holds them back until it leaves.
     if (lift_grid == kHomeGridKey) home_cards_held = true;
     if (!reduced_motion()) {
-      if (highlighted_slot) later(LaterOp::ClearRingHighlight);
-      if (!pending_ring_event.present()) celebration_banner = true;
+      if (highlight_started) clear_ring_highlight();
+      if (!pending_ring_event.present()) celebration_banner = home_banner;
       ring_highlight_pending = true;
       const auto key = [](uint8_t outcome, int64_t start, int32_t champion) {
         return std::make_tuple(outcome, start, static_cast<uint32_t>(champion));
@@ -320,7 +320,7 @@ void Page::apply_worker_message(WorkerMessage message) {
                        s.wanted_match =
                            forget_missing_match(std::move(s.wanted_match), s.match_entries);
                        later(LaterOp::RefreshMatchList);
-                       later(LaterOp::StartRingHighlight);
+                       start_ring_highlight();
                      } else {
                        s.matches_error = m.rows.error();
                      }
@@ -426,7 +426,7 @@ void Page::apply_worker_message(WorkerMessage message) {
 
 void Page::on_motion_marker() {
   if (!reduced_motion()) return;
-  later(LaterOp::ClearRingHighlight);
+  clear_ring_highlight();
   deal_pending = false;
   later(LaterOp::RestartChampSelectCards);
   card_lift.settle_card_tracks(clock_.monotonic());

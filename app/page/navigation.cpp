@@ -67,7 +67,7 @@ void Page::request_page_kind(uint8_t kind) {
     }
     page_transition.start.reset();
     apply_page_kind();
-    later(LaterOp::StartRingHighlight);
+    start_ring_highlight();
     redraw();
     return;
   }
@@ -122,7 +122,7 @@ void Page::finish_page_transition() {
   }
   page_transition.start.reset();
   apply_page_kind();
-  later(LaterOp::StartRingHighlight);
+  start_ring_highlight();
   redraw();
 }
 
@@ -134,7 +134,7 @@ void Page::release_images_for(uint8_t kind) {
   }
   if (kind != kMatchesKind) later(LaterOp::RefreshMatchImages);
   if (kind != kStatisticsKind) later(LaterOp::ReleaseChampionTableImages);
-  if (kind == kStatisticsKind) later(LaterOp::ReleaseBannerImages);
+  if (kind == kStatisticsKind && banner_art) release_banner_images(*banner_art);
 }
 
 void Page::apply_page_kind() {
@@ -169,7 +169,7 @@ void Page::apply_page_kind() {
   } else if (old_kind == kInGameKind && !game_session) {
     reset_in_game_panel();
   }
-  later(LaterOp::UpdateRingState);
+  update_ring_state();
   release_images_for(new_kind);
 }
 
@@ -181,18 +181,19 @@ void Page::hold_page_motion() {
   home_grid->card_grid_images_changed();
   hand_grid->card_grid_images_changed();
   others_grid->card_grid_images_changed();
-  later(LaterOp::ReleaseBannerImages);
+  if (banner_art) release_banner_images(*banner_art);
   later(LaterOp::ReleaseChampionTableImages);
   later(LaterOp::RefreshMatchImages);
 }
 
 void Page::release_page_motion() {
   page_motion_hold = false;
-  later(LaterOp::StartRingHighlight);
+  start_ring_highlight();
   later(LaterOp::StartChampSelectDeal);
 }
 
 void Page::render_page_bookkeeping() {
+  tick_ring_highlight();
   const MonoTime now = clock_.monotonic();
   card_lift.prune_settled_lift_tracks(now);
   card_lift.prune_settled_hover_tracks(now);

@@ -166,7 +166,7 @@ void Page::on_card_lift_changed(GridKey grid, const CardLiftChanged& event) {
   // Whether a hand card is still entering is the champion-select page's to tell; the lift and
   // hover tracks are retargeted by the card lift glue.
   if (event.card && grid == kHandGridKey) later(LaterOp::HandCardStillEntering, *event.card);
-  later(LaterOp::CardLiftGlue, static_cast<int64_t>(grid));
+  apply_card_lift_change(grid, event);
 }
 
 void Page::on_card_layout_changed(GridKey grid) {
@@ -248,7 +248,7 @@ void Page::reload_account_data() {
   home_card_order = rows ? order_cards(*rows, champion_sort) : std::vector<size_t>{};
   later(LaterOp::RefreshAccountData);
   statistics_request();
-  later(LaterOp::RebuildRingData);
+  rebuild_ring_data();
 }
 
 void Page::settle_account_selection(const std::string& reported_puuid) {

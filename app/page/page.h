@@ -16,8 +16,13 @@
 #include <vector>
 
 #include "app/card_grid/card_grid.h"
+#include "app/banner_art/state/banner_art.h"
 #include "app/card_lift/card_lift.h"
+#include "app/page/home/banner/home_banner.h"
+#include "app/page/home/content/banner_texts.h"
 #include "app/page/page_event.h"
+#include "app/page/ring_hover/ring_hover.h"
+#include "app/ring/ticks/ring.h"
 #include "app/theme/motion_marker.h"
 #include "app/worker/threads.h"
 #include "app/worker/worker_message.h"
@@ -148,7 +153,6 @@ std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender
 enum class LaterOp : uint8_t {
   RequestStatisticsRefresh,  // arg: start
   RefreshAccountData,
-  RebuildRingData,
   StoreHomeStatistics,
   RefreshStatisticsViews,
   ApplyChampSelectSession,  // arg: a session given
@@ -159,9 +163,6 @@ enum class LaterOp : uint8_t {
   RefilterChampSelectOthers,
   ChangeChampionSort,  // arg: the sort byte
   ChampSelectMotionTick,
-  StartRingHighlight,
-  ClearRingHighlight,
-  UpdateRingState,
   ResetMatchesScreen,
   RefreshMatchImages,
   RefreshMatchList,
@@ -178,11 +179,9 @@ enum class LaterOp : uint8_t {
   StartAccountImport,
   RefreshInGamePage,
   ChooseAccount,
-  ReleaseBannerImages,
   ReleaseChampionTableImages,
   SaveApiKeyInput,
   HandCardStillEntering,  // arg: the champion id
-  CardLiftGlue,           // arg: the grid key
   RevealOthersCard,
 };
 struct LaterCall {
@@ -427,15 +426,14 @@ class Page {
   std::optional<std::string> current_season_label;
   std::optional<uint32_t> celebrated_champion;
   std::optional<MonoTime> highlight_started;
-  std::optional<size_t> highlighted_slot;
   PendingRingEvent pending_ring_event;
-  bool celebration_banner = false;  // the home banner was copied for the celebration
+  std::optional<BannerModel> celebration_banner;  // the home banner before the celebration
   std::optional<CardModel> celebrated_card;
   bool celebrated_card_found = false;
   int32_t celebrated_card_champion = 0;
   bool ring_highlight_pending = false;
   bool highlight_on_matches = false;
-  std::optional<size_t> hovered_slot;
+  std::optional<RingHover> hovered_slot;
   std::optional<GridKey> lift_grid;  // the grid that owns the current card lift
   bool home_cards_stale = false;
 
@@ -466,6 +464,64 @@ class Page {
   bool statistics_in_flight = false;
   bool statistics_pending = false;
   bool open_recap_at_match_end = true;
+
+  // --- ring and home banner ---
+  // The challenge ring and the banner art behind it. The art decodes through a loader the
+  // window gives (attach_banner_art); until then the page only keeps the source it asked for.
+  Ring ring;
+  std::unique_ptr<BannerArtLoader> banner_loader;
+  std::unique_ptr<BannerArt> banner_art;
+  SharedBannerSource banner_source;
+  RingSlotBoundsCell ring_slot_bounds = std::make_shared<std::optional<RingSlotBounds>>();
+  SplashMap splash_map;
+  BannerModel home_banner;
+  // Built by the champion-select and in-game pages; the banner shows them on kinds 3 and 4.
+  BannerModel champ_select_banner;
+  BannerModel in_game_banner;
+  uint64_t highlight_slot = 0;
+  uint64_t highlight_slot_count = 0;
+  uint32_t highlight_champion = 0;
+  uint8_t highlight_kind = 0;
+  uint8_t highlight_tick_kind = 0;
+  bool highlight_tick_requested = false;
+
+  void attach_banner_art(std::unique_ptr<BannerArtLoader> loader, AnimationSettingRead animations,
+                         std::function<void()> notify = {});
+  void rebuild_ring_data();
+  void update_ring_state();
+  SharedBannerSource banner_art_source() const;
+  std::optional<uint32_t> featured_champion() const;
+  void show_champ_select_banner_art(bool lifted, std::optional<uint32_t> champion);
+  void set_banner_source(SharedBannerSource source);
+  void start_ring_highlight();
+  void clear_ring_highlight();
+  // The highlight's timing at each frame: ends it 1.2 s after its sweep or once the page is no
+  // longer settled, drops the celebration banner when the sweep ends, asks for the next frame.
+  void tick_ring_highlight();
+  bool highlight_page_settled() const;
+  std::optional<BannerHighlight> banner_highlight() const;
+  void hover_ring_at(double x, double y);
+  void clear_ring_hover();
+  std::optional<RingHover> build_ring_hover(uint32_t champion_id) const;
+  void push_lift_to_ring(GridKey grid, std::optional<int32_t> lifted);
+  void apply_card_lift_change(GridKey grid, const CardLiftChanged& change);
+  // The observer of the window's animation-suppression flag.
+  void settle_card_tracks(bool suppressed);
+  // The celebrated card the home grid's lift overlay draws at `now`, with the champion's sample
+  // put first; none outside a celebration.
+  struct CelebrationOverlay {
+    CelebrationEntry entry;
+    std::vector<LiftSample> samples;
+  };
+  std::optional<CelebrationOverlay> home_celebration_overlay(MonoTime now) const;
+  // The statistics the home page, the ring and the banner show; none without a season.
+  const Statistics* shown_statistics() const;
+  // The banner of the shown kind at window width W in this frame.
+  HomeBannerSpec banner_spec(double window_width) const;
+  // Click on a tab of "home-filter": 0 "Tous", 1 "Restants", 2 "Validés".
+  void on_home_filter_chosen(size_t tab);
+  MonoTime now() const { return clock_.monotonic(); }
+  // --- end ring and home banner ---
 
   // --- account refresh request ---
   // The title bar's refresh and the settings' Riot changes: an account refresh job, or a mark

@@ -126,6 +126,11 @@ class BannerArt {
   const BannerZoom& start_armed_zoom(MonoTime now);
   // Ends a zoom (its time is over, or motion is reduced).
   void end_zoom() { zoom_ = {}; }
+  // Zooms the shown art once more (armed when an image is shown, else no zoom) and notifies.
+  void rearm_zoom() {
+    zoom_ = shown_image_ ? BannerZoom{BannerZoom::State::armed, {}} : BannerZoom{};
+    notify();
+  }
   // Drops the fading art (its fade is over, or motion is reduced).
   void drop_previous_art() { previous_.reset(); }
 

@@ -35,6 +35,11 @@ void CardLiftOverlay::set_extra(
   refresh();
 }
 
+void CardLiftOverlay::set_celebration(std::function<std::optional<Celebration>(MonoTime)> source) {
+  celebration_ = std::move(source);
+  refresh();
+}
+
 void CardLiftOverlay::refresh() {
   polish();
 }
@@ -49,9 +54,15 @@ void CardLiftOverlay::updatePolish() {
     LiftOverlayState state;
     state.samples = lift_->sample_lift_values(key_, now);
     state.hover = lift_->hover_value(key_, now);
+    state.extra = extra_;
+    std::optional<Celebration> celebration = celebration_ ? celebration_(now) : std::nullopt;
+    if (celebration) {
+      state.samples = std::move(celebration->samples);
+      state.extra = std::move(celebration->entry);
+      QMetaObject::invokeMethod(this, &CardLiftOverlay::refresh, Qt::QueuedConnection);
+    }
     if (!state.samples.empty() || state.hover != 0) {
       CardGrid* grid = grid_->grid();
-      state.extra = extra_;
       state.bounds = grid->bounds();
       state.cards = grid->cards();
       state.images = grid->images();

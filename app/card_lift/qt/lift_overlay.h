@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <functional>
+#include <optional>
 #include <variant>
 
 #include "app/card_grid/view/card_grid_view.h"
@@ -29,6 +30,14 @@ class CardLiftOverlay : public QQuickPaintedItem {
   void set_motion(bool motion) { motion_ = motion; }
   // The extra entry the page adds (a celebration or the hand's ally marks).
   void set_extra(std::variant<std::monostate, CelebrationEntry, std::vector<MarkSample>> extra);
+  // A celebrated card of the page: at each frame, the entry with the samples that replace the
+  // lift's own (its card put first); none outside a celebration. While it gives one, every frame
+  // samples again.
+  struct Celebration {
+    CelebrationEntry entry;
+    std::vector<LiftSample> samples;
+  };
+  void set_celebration(std::function<std::optional<Celebration>(MonoTime)> source);
   // Samples again at the next frame.
   Q_INVOKABLE void refresh();
 
@@ -50,6 +59,7 @@ class CardLiftOverlay : public QQuickPaintedItem {
   std::function<MonoTime()> now_;
   bool motion_ = true;
   std::variant<std::monostate, CelebrationEntry, std::vector<MarkSample>> extra_;
+  std::function<std::optional<Celebration>(MonoTime)> celebration_;
   std::vector<LiftDrawItem> items_;
   int paints_ = 0;
 };

@@ -4,6 +4,7 @@ import Tallyhorn.Theme
 import Tallyhorn.PageFrame
 import Tallyhorn.Statistics
 import Tallyhorn.ChampSelect
+import Tallyhorn.HomePage
 import Tallyhorn.Page
 
 // The main window's page: the header row (tab bar and account select on the left, the status
@@ -16,7 +17,8 @@ PageFrameItem {
     readonly property var colors: root.host.palette.colors
 
     objectName: "page-view"
-    source: root.host
+    // The type information of this module lacks the host's base type, which the engine knows.
+    source: root.host // qmllint disable type
     dark: Theme.dark
 
     Rectangle {
@@ -91,6 +93,9 @@ PageFrameItem {
             spacing: 4
             visible: root.host.notices.length > 0
 
+            // The delegate reaches the file's ids; a bound component cannot be used here, where
+            // a Loader of another file instantiates this file's sort control.
+            // qmllint disable unqualified
             Repeater {
                 model: root.host.notices
                 delegate: PageAlert {
@@ -103,6 +108,7 @@ PageFrameItem {
                     colors: root.colors
                 }
             }
+            // qmllint enable unqualified
         }
 
         Item {
@@ -112,10 +118,11 @@ PageFrameItem {
             height: column.height - body.y
             clip: true
 
-            Item {
+            HomePage {
                 objectName: "home-page"
                 anchors.fill: parent
                 visible: root.host.shownKind === 0
+                view: root.host.home
             }
 
             StatisticsPage {
@@ -171,6 +178,7 @@ PageFrameItem {
         visible: root.host.stageBackdrop
     }
 
+    // qmllint disable unqualified
     Component {
         id: sortSelect
         PageSelect {
@@ -183,4 +191,5 @@ PageFrameItem {
             onConfirmed: (value) => root.host.chooseSort(value)
         }
     }
+    // qmllint enable unqualified
 }

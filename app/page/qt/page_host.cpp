@@ -3,6 +3,8 @@
 #include <QVariantMap>
 #include <utility>
 
+#include "app/banner_art/thread_loader.h"
+#include "app/motion/motion_watch.h"
 #include "app/theme/qt/theme_object.h"
 
 namespace th {
@@ -83,12 +85,27 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
   };
   champ_select_view_->set_handlers(std::move(select_handlers));
 
+  // Challenge home page (kind 0): its body and the banner with the ring and the banner art,
+  // whose splashes decode on threads of their own.
+  home_view_ = new HomeView(this);
+  page_->attach_banner_art(
+      std::make_unique<ThreadBannerArtLoader>(), [] { return !reduced_motion(); },
+      [this] {
+        if (home_view_) home_view_->refresh();
+      });
+  home_view_->set_page(page_.get());
+
   connect(&ThemeObject::instance(), &ThemeObject::changed, this, &PageHost::follow_theme);
   follow_theme();
 }
 
 PageHost::~PageHost() {
   // The views read the page, the table and the charts row: they go first, then the page's hooks.
+  // The banner art goes before the home view its loads report to.
+  page_->banner_art.reset();
+  page_->banner_loader.reset();
+  delete home_view_;
+  home_view_ = nullptr;
   delete champ_select_view_;
   delete table_model_;
   delete charts_model_;
@@ -117,6 +134,7 @@ void PageHost::follow_theme() {
   const bool dark = ThemeObject::instance().dark();
   palette_->set_dark(dark);
   champ_select_view_->set_dark(dark);
+  home_view_->set_dark(dark);
   refresh_views();
 }
 
@@ -145,6 +163,8 @@ void PageHost::refresh_views() {
   inputs.account_known = !p.accounts.empty();
   champ_select_view_->set_state(inputs, p.others_open, p.hand_card_count,
                                 p.champ_select_search.text);
+  // Challenge home page and its banner.
+  home_view_->refresh();
 }
 
 QString PageHost::status_text() const {

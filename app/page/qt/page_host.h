@@ -32,6 +32,7 @@
 #include "app/champion_table/view/champion_table_model.h"
 #include "app/page/champ_select/view/champ_select_view.h"
 #include "app/page/frame/page_source.h"
+#include "app/page/home/view/home_view.h"
 #include "app/page/page.h"
 #include "app/page/statistics/statistics_page.h"
 #include "app/page/statistics/view/statistics_models.h"
@@ -67,6 +68,7 @@ class PageHost : public PageSource {
   Q_PROPERTY(th::ChartsRowModel* charts READ charts CONSTANT)
   Q_PROPERTY(th::ChampionTableModel* championTable READ champion_table CONSTANT)
   Q_PROPERTY(th::ChampSelectView* champSelect READ champ_select CONSTANT)
+  Q_PROPERTY(th::HomeView* home READ home CONSTANT)
 
  public:
   // Builds the page on `store` with the start-up values and a sender of the worker channel.
@@ -107,6 +109,7 @@ class PageHost : public PageSource {
   ChartsRowModel* charts() const { return charts_model_; }
   ChampionTableModel* champion_table() const { return table_model_; }
   ChampSelectView* champ_select() const { return champ_select_view_; }
+  HomeView* home() const { return home_view_; }
 
   // The frame's controls, forwarded to the page's handlers.
   Q_INVOKABLE void requestKind(int kind);
@@ -132,6 +135,7 @@ class PageHost : public PageSource {
   ChartsRowModel* charts_model_ = nullptr;
   ChampionTableModel* table_model_ = nullptr;
   ChampSelectView* champ_select_view_ = nullptr;
+  HomeView* home_view_ = nullptr;
 };
 
 }  // namespace th

@@ -195,7 +195,6 @@ TEST_F(PageTest, SelectingAnAccountResetsTheFiltersAndAlwaysReloads) {
   EXPECT_EQ(page->home_state_filter, 3);
   EXPECT_EQ(page->statistics_generation, generation + 2);
   EXPECT_EQ(asked(LaterOp::RefreshAccountData), 3u);
-  EXPECT_EQ(asked(LaterOp::RebuildRingData), 2u);
   // A statistics job was already running: the later requests only wait.
   EXPECT_TRUE(page->statistics_pending);
 
@@ -545,7 +544,6 @@ TEST_F(PageTest, ASwitchFadesOutAppliesTheKindAndFadesInInAboutFourTenthsOfASeco
   EXPECT_EQ(elapsed, 410ms);
   EXPECT_EQ(page->fade_value(), 0.0f);
   EXPECT_EQ(asked(LaterOp::ResetMatchesScreen), 1u);
-  EXPECT_EQ(asked(LaterOp::StartRingHighlight), 1u);
 }
 
 TEST_F(PageTest, WithReducedMotionASwitchIsImmediate) {

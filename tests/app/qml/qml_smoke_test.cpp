@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -18,6 +19,7 @@
 #include "app/main/state/root_view_state.h"
 #include "app/main/window/root_view_model.h"
 #include "app/page/champ_select/view/champ_select_view.h"
+#include "app/page/home/view/home_view.h"
 #include "app/page/in_game/view/in_game_view.h"
 #include "app/page/matches/filters/view/match_filters_model.h"
 #include "app/page/matches/list/view/match_list_model.h"
@@ -31,6 +33,7 @@
 #include "app/settings/qt/key_form_model.h"
 #include "app/theme/qt/app_theme.h"
 #include "core/seasons/seasons.h"
+#include "tests/app/qml/page_objects.h"
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
@@ -41,12 +44,14 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_BannerArtPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardLiftPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampSelectPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_HomePagePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampionTablePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_InGamePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchFiltersPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchListPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MatchesScreenPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_PageFramePlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_PagePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_RecapPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_RingPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_StagePlugin)
@@ -89,6 +94,7 @@ struct ViewObjects {
   // The pages' views, each over its empty state.
   ViewPalette palette;
   ChampSelectView champ_select;
+  HomeView home;
   InGameView in_game;
   ChampionTable table;
   ChampionTableModel table_model{table, &palette};
@@ -102,6 +108,17 @@ struct ViewObjects {
   recap::RecapPlayerModel blank_player = blank_recap_player();
   RecapPaneModel recap_model{one_player_recap(blank_player), &palette};
   QVariantMap player = recap_player_value(blank_player, 0, true);
+  // The page over an empty store, its frame and a flickable for the page's scrollbar.
+  test::PageObjects page;
+  QQmlEngine flickable_engine;
+  QObject* flickable = make_flickable(flickable_engine);
+  static QObject* make_flickable(QQmlEngine& engine) {
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nFlickable {}", QUrl());
+    QObject* made = component.create();
+    if (made) made->setParent(&engine);
+    return made;
+  }
   QVariantMap in_game_row{{"left", "Parties"}, {"leftSecond", ""},        {"leftColor", "#000000"},
                           {"right", "3"},      {"rightColor", "#000000"}, {"provisional", false}};
 };
@@ -112,6 +129,7 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
   const QVariant filters = QVariant::fromValue(&objects.filters_model);
   const QVariant recap = QVariant::fromValue(&objects.recap_model);
   const QVariant charts = QVariant::fromValue(&objects.charts_model);
+  const QVariant colors = objects.palette.colors();
   return {
       {"KeyFormView.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
       {"PreferencesSection.qml", {{"form", QVariant::fromValue(&objects.form_model)}}},
@@ -126,6 +144,8 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
       {"ChampionTable.qml", {{"tableModel", QVariant::fromValue(&objects.table_model)}}},
       {"ChampSelectPage.qml", {{"view", QVariant::fromValue(&objects.champ_select)}}},
       {"InGamePage.qml", {{"view", in_game}}},
+      {"HomePage.qml", {{"view", QVariant::fromValue(&objects.home)}}},
+      {"SortControl.qml", {{"view", QVariant::fromValue(&objects.home)}}},
       {"InGamePanel.qml", {{"view", in_game}}},
       {"InGameSection.qml", {{"view", in_game}, {"title", "Bilan"}}},
       {"InGameRow.qml", {{"view", in_game}, {"line", objects.in_game_row}}},
@@ -139,6 +159,16 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
       {"ItemStrips.qml", {{"paneModel", recap}, {"player", objects.player}}},
       {"DeathRecapSection.qml", {{"paneModel", recap}, {"status", objects.player["deathRecap"]}}},
       {"ChartsRow.qml", {{"chartsModel", charts}}},
+      {"TabBar.qml", {{"frame", QVariant::fromValue(objects.page.frame())}}},
+      {"FadeOverlay.qml", {{"frame", QVariant::fromValue(objects.page.frame())}}},
+      {"PageView.qml", {{"host", QVariant::fromValue(objects.page.host())}}},
+      {"PageAlert.qml",
+       {{"message", "Une alerte"}, {"tone", 1}, {"iconName", "warning"}, {"colors", colors}}},
+      {"PageScrollbar.qml",
+       {{"flickable", QVariant::fromValue(objects.flickable)}, {"colors", colors}}},
+      {"PageSearchBox.qml", {{"colors", colors}, {"query", ""}}},
+      {"PageSelect.qml",
+       {{"options", QStringList{"Une", "Deux"}}, {"selectedIndex", 0}, {"colors", colors}}},
       {"StatisticsPage.qml",
        {{"pageModel", QVariant::fromValue(&objects.statistics_model)},
         {"chartsModel", charts},

@@ -1,0 +1,59 @@
+#pragma once
+// The challenge home page (page kind 0) below its banner: the column it sits in, what its body
+// shows (only the banner, a notice while the statistics are missing, or the champion cards with
+// their heading, search, state filter and sort), and the tabs of the state filter.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace th {
+
+inline constexpr double kHomeColumnMaxWidth = 1264;
+inline constexpr const char* kHomeHeading = "Mes champions";
+
+// The page column: at most 1264 px wide, centred in the content width.
+struct HomeColumn {
+  double width = 0;
+  double x = 0;
+  bool operator==(const HomeColumn&) const = default;
+};
+HomeColumn home_column(double content_width);
+
+// The state filter's tabs in display order, with the filter value each stores.
+struct HomeFilterTab {
+  const char* label;
+  uint8_t value;
+};
+inline constexpr std::array<HomeFilterTab, 3> kHomeFilterTabs{
+    {{"Tous", 0}, {"Restants", 2}, {"Valid\u00e9s", 1}}};
+// The tab drawn selected for a stored value: 1 the last, 2 the middle one, any other the first.
+std::size_t home_filter_tab(uint8_t value);
+// The value a click on a tab stores; none above the last tab.
+std::optional<uint8_t> home_filter_value(std::size_t tab);
+
+struct ChallengePageInputs {
+  bool season = false;            // a season is in force (the card season)
+  bool statistics = false;        // the shown statistics are loaded
+  bool statistics_error = false;  // their error slot holds a text
+  bool session = false;           // a champion select is held or a game session exists
+  bool store_account = false;     // the store's sync state has an active account
+  bool shown_account = false;     // an account is shown
+};
+
+enum class ChallengeBody : uint8_t {
+  BannerOnly,  // no season, or a statistics error (the notices above the page tell it)
+  Notice,      // "home-notice": the statistics are not there yet
+  Cards,       // the heading row, the grid and its lift overlay
+};
+
+struct ChallengePageSpec {
+  ChallengeBody body = ChallengeBody::BannerOnly;
+  std::string notice;  // Notice only
+  bool operator==(const ChallengePageSpec&) const = default;
+};
+ChallengePageSpec challenge_page(const ChallengePageInputs& in);
+
+}  // namespace th

@@ -1,0 +1,177 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Tallyhorn.CardGrid
+import Tallyhorn.CardLift
+import Tallyhorn.HomePage
+
+// The challenge home page: in one vertical scroller, the column (up to 1264 px, centred) with the
+// banner, then the notice while the statistics are missing, or the heading row ("Mes champions",
+// its count, the card search, "home-filter" and the sort control) and the card grid. The lift
+// overlay stands above it all: its draw list is in window coordinates.
+Item {
+    id: root
+    required property HomeView view
+    // The width of the main window's content, which the banner and the grid size themselves by.
+    property real windowWidth: width
+    readonly property alias scroller: scroller
+    readonly property alias banner: banner
+    readonly property alias grid: grid
+    readonly property alias overlay: overlay
+    readonly property var colors: view.palette.colors
+
+    Flickable {
+        id: scroller
+        objectName: "home"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: column
+            width: Math.min(scroller.width, root.view.columnMaxWidth)
+            x: (scroller.width - width) / 2
+            spacing: 12
+
+            HomeBanner {
+                id: banner
+                width: column.width
+                height: implicitHeight
+                windowWidth: root.windowWidth
+            }
+
+            Text {
+                objectName: "home-notice"
+                visible: root.view.body === 1
+                width: column.width
+                text: root.view.notice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: root.colors["muted.foreground"]
+                font.family: "Inter Variable"
+                font.pixelSize: 14
+            }
+
+            Item {
+                id: header
+                objectName: "home-header"
+                visible: root.view.body === 2
+                readonly property bool oneRow: titleGroup.implicitWidth + 12 + controls.implicitWidth <= width
+                width: column.width
+                height: oneRow ? Math.max(titleGroup.implicitHeight, controls.implicitHeight)
+                               : titleGroup.implicitHeight + 8 + controls.implicitHeight
+
+                Row {
+                    id: titleGroup
+                    spacing: 6
+                    y: header.oneRow ? (header.height - implicitHeight) / 2 : 0
+                    Text {
+                        objectName: "home-heading"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.view.heading
+                        textFormat: Text.PlainText
+                        color: root.colors["foreground"]
+                        font.family: "Unbounded"
+                        font.pixelSize: 20
+                        font.weight: Font.DemiBold
+                    }
+                    CountBadge {
+                        objectName: "home-count"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.view.count
+                        textColor: root.colors["muted.foreground"]
+                        borderColor: root.colors["border"]
+                    }
+                }
+
+                Row {
+                    id: controls
+                    spacing: 12
+                    x: header.oneRow ? header.width - implicitWidth : 0
+                    y: header.oneRow ? (header.height - implicitHeight) / 2 : titleGroup.implicitHeight + 8
+                    TextField {
+                        objectName: "card-search"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.max(150, Math.min(260, header.width - 300))
+                        text: root.view.searchText
+                        placeholderText: root.view.searchPlaceholder
+                        color: root.colors["foreground"]
+                        placeholderTextColor: root.colors["muted.foreground"]
+                        font.family: "Inter Variable"
+                        font.pixelSize: 14
+                        onTextEdited: root.view.editSearch(text)
+                        background: Rectangle {
+                            implicitHeight: 32
+                            radius: 6
+                            color: root.colors["muted.background"]
+                            border.width: 1
+                            border.color: root.colors["input.border"]
+                        }
+                    }
+                    Row {
+                        objectName: "home-filter"
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Repeater {
+                            model: root.view.filterLabels
+                            delegate: AbstractButton {
+                                id: tab
+                                required property string modelData
+                                required property int index
+                                objectName: "home-filter-" + tab.index
+                                readonly property bool selected: root.view.filterTab === tab.index
+                                hoverEnabled: true
+                                topPadding: 6
+                                bottomPadding: 6
+                                leftPadding: 10
+                                rightPadding: 10
+                                onClicked: root.view.chooseFilter(tab.index)
+                                contentItem: Text {
+                                    text: tab.modelData
+                                    textFormat: Text.PlainText
+                                    font.family: "Inter Variable"
+                                    font.pixelSize: 13
+                                    font.weight: 600
+                                    color: tab.selected ? root.colors["tab.active.foreground"]
+                                         : root.colors["tab.foreground"]
+                                }
+                                background: Rectangle {
+                                    radius: 6
+                                    color: tab.selected ? root.colors["tab.active.background"]
+                                         : tab.hovered ? root.colors["accent.background"] : "transparent"
+                                }
+                            }
+                        }
+                    }
+                    SortControl {
+                        anchors.verticalCenter: parent.verticalCenter
+                        view: root.view
+                    }
+                }
+            }
+
+            Item {
+                objectName: "home-cards"
+                visible: root.view.body === 2
+                width: column.width
+                height: visible ? Math.max(240, scroller.height - y) : 0
+                CardGrid {
+                    id: grid
+                    objectName: "home-grid"
+                    anchors.fill: parent
+                }
+            }
+        }
+    }
+
+    CardLiftOverlay {
+        id: overlay
+        objectName: "home-lift"
+        anchors.fill: parent
+        grid: grid
+    }
+
+    Component.onCompleted: root.view.attach(banner, grid, overlay)
+}
