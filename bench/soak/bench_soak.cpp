@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kGames = 200;
 constexpr uint64_t kFirstGame = 7'400'000'000;
+// Longer than Riot's 120 s window: the import of a finished game may wait for it.
+constexpr std::chrono::minutes kGameLimit{4};
 
 long resident_kb(pid_t pid) {
   std::ifstream status(fill("/proc/{}/status", pid));
@@ -61,12 +63,18 @@ class Soak : public ProgramTest {
     const size_t reads = league_->request_count(kGameflowPath);
     league_->set_json(kGameflowPath, gameflow("InProgress", game));
     league_->push_event(kGameflowEvent, gameflow("InProgress", game));
-    if (!eventually([&] { return league_->request_count(kGameflowPath) > reads; })) return false;
+    // The watch thread may wait for Riot's long rate window before it reads the client again.
+    if (!eventually([&] { return league_->request_count(kGameflowPath) > reads; }, kGameLimit)) {
+      return false;
+    }
     league_->set_json(kGameflowPath, gameflow("EndOfGame", game));
     league_->push_event(kEndOfGameEvent, arena_block(game, 1 + i % 8));
-    return eventually([&] {
-      return value(fill("SELECT count(*) FROM matches WHERE match_id = 'EUW1_{}'", game)) == "1";
-    });
+    return eventually(
+        [&] {
+          return value(fill("SELECT count(*) FROM matches WHERE match_id = 'EUW1_{}'", game)) ==
+                 "1";
+        },
+        kGameLimit);
   }
 
   // Wakes the watcher until every game is final.
@@ -78,7 +86,7 @@ class Soak : public ProgramTest {
           std::this_thread::sleep_for(200ms);
           return final_count() == std::to_string(kGames);
         },
-        std::chrono::minutes(15));
+        std::chrono::minutes(20));
   }
 
   // Wakes the watcher until the first game is final.
