@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "core/champions/data_dragon.h"
 #include "core/update_package/releases.h"
@@ -95,6 +96,57 @@ UpdateHttpSettings update_http_settings() {
 
 std::string update_key() {
   return variable("TH_TEST_UPDATE_KEY").value_or(std::string(built_in_public_key()));
+}
+
+namespace {
+
+// Real time multiplied by a rate, from the instant it was made.
+class RateClock final : public Clock {
+ public:
+  explicit RateClock(double rate)
+      : rate_(rate),
+        wall_origin_(system_clock().wall_ms()),
+        mono_origin_(std::chrono::steady_clock::now()) {}
+  int64_t wall_ms() const override {
+    const auto elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mono_origin_);
+    return wall_origin_ + static_cast<int64_t>(elapsed.count() * rate_);
+  }
+  MonoTime monotonic() const override {
+    const auto elapsed = std::chrono::steady_clock::now() - mono_origin_;
+    return mono_origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double, std::nano>(elapsed) * rate_);
+  }
+  void sleep_for(Millis d) override {
+    if (d <= Millis::zero()) return;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(d) / rate_);
+  }
+
+ private:
+  const double rate_;
+  const int64_t wall_origin_;
+  const MonoTime mono_origin_;
+};
+
+}  // namespace
+
+Clock& worker_clock() {
+  static Clock* const clock = []() -> Clock* {
+    const auto text = variable("TH_TEST_CLOCK_RATE");
+    if (!text) return &system_clock();
+    char* end = nullptr;
+    const double rate = std::strtod(text->c_str(), &end);
+    if (end == text->c_str() || *end != '\0' || !(rate > 1.0) || rate > 1000.0) {
+      std::cerr << "TH_TEST_CLOCK_RATE: not a rate above 1: " << *text << '\n';
+      return &system_clock();
+    }
+    return new RateClock(rate);  // lives as long as the process
+  }();
+  return *clock;
+}
+
+std::optional<std::string> driver_socket() {
+  return variable("TH_TEST_DRIVER");
 }
 
 }  // namespace th::test_hooks

@@ -12,6 +12,11 @@
 //   TH_TEST_GAME_FILES_MIRROR   base address of the community game-files mirror
 //   TH_TEST_RELEASE_SERVER      base address of the release server
 //   TH_TEST_UPDATE_KEY          the update key (44 characters of Base64)
+//   TH_TEST_CLOCK_RATE          how many times faster than real time the background threads'
+//                               clock runs (a decimal number above 1), so that their waits of
+//                               20 s or more pass in a test run of seconds
+//   TH_TEST_DRIVER              the path of a local socket on which the program answers a test's
+//                               requests about its window (see app/test_hooks/driver)
 
 #include <optional>
 #include <string>
@@ -21,6 +26,7 @@
 #include "core/riot/http_agent.h"
 #include "core/riot/riot_client.h"
 #include "core/update_package/http.h"
+#include "core/util/clock.h"
 
 namespace th::test_hooks {
 
@@ -43,5 +49,11 @@ std::string releases_endpoint();
 UpdateHttpSettings update_http_settings();
 // The update key text.
 std::string update_key();
+// The clock of the background threads: the system clock, or one that runs TH_TEST_CLOCK_RATE
+// times faster (its wall time starts at the real time of the first call). The Riot web API
+// client and the League client keep the real clock, so request pacing and socket waits stay real.
+Clock& worker_clock();
+// The path of the test driver's socket; none when not asked for.
+std::optional<std::string> driver_socket();
 
 }  // namespace th::test_hooks

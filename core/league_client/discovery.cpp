@@ -37,6 +37,25 @@ std::optional<uint16_t> parse_port(std::string_view s) {
 
 }  // namespace
 
+std::string wine_path_of(const std::filesystem::path& program_data, std::string_view path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (!drive) return std::string(path);
+  // PROGRAMDATA of a Wine prefix is "{prefix}/drive_c/ProgramData"; its drives are the links
+  // "{prefix}/dosdevices/{letter}:".
+  const std::filesystem::path prefix = program_data.lexically_normal().parent_path().parent_path();
+  const char letter = static_cast<char>(path[0] | 0x20);
+  const std::filesystem::path device = prefix / "dosdevices" / std::string{letter, ':'};
+  std::error_code ec;
+  if (prefix.empty() || !std::filesystem::is_directory(device, ec)) return std::string(path);
+  std::string rest(path.substr(2));
+  for (char& c : rest) {
+    if (c == '\\') c = '/';
+  }
+  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  return rest.empty() ? device.string() : (device / rest).string();
+}
+
 std::optional<std::string> read_install_path(std::string_view text) {
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -55,8 +74,9 @@ std::string discover_install_dir() {
   if (const char* program_data = std::getenv(std::string(kProgramDataVariable).c_str())) {
     const auto settings = read_file(std::filesystem::path(program_data) / kProductSettingsPath);
     if (settings.ok()) {
-      if (auto found = read_install_path(*settings)) return *std::move(found);
+      if (auto found = read_install_path(*settings)) return wine_path_of(program_data, *found);
     }
+    return wine_path_of(program_data, kDefaultInstallDir);
   }
   return std::string(kDefaultInstallDir);
 }

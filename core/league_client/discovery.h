@@ -32,8 +32,13 @@ struct Lockfile {
 // is no such line or its value is empty.
 std::optional<std::string> read_install_path(std::string_view settings_text);
 
+// A folder of a client run under Wine as this system reaches it: a drive path ("C:\\x" or "C:/x")
+// becomes "{prefix}/dosdevices/c:/x" when PROGRAMDATA lies in a Wine prefix
+// ("{prefix}/drive_c/ProgramData") that has that drive; any other path is returned unchanged.
+std::string wine_path_of(const std::filesystem::path& program_data, std::string_view path);
+
 // The install folder as the program finds it at launch: from the product settings file under
-// PROGRAMDATA, else the default folder.
+// PROGRAMDATA, else the default folder; a drive path under Wine mapped by `wine_path_of`.
 std::string discover_install_dir();
 
 // "process:pid:port:password:https" (surrounding white space ignored); none when any field breaks

@@ -95,6 +95,38 @@ TEST_F(DiscoveryTest, InstallFolderComesFromProductSettingsUnderProgramData) {
   EXPECT_EQ(discover_install_dir(), "C:\\Riot Games\\League of Legends");
 }
 
+TEST_F(DiscoveryTest, DrivePathsOfAWinePrefixAreReachedThroughItsDrives) {
+  const auto root = fakes::fresh_temp_dir("wine");
+  const auto prefix = root / "prefix";
+  std::filesystem::create_directories(prefix / "drive_c" / "ProgramData");
+  std::filesystem::create_directories(prefix / "dosdevices");
+  std::filesystem::create_directory_symlink("../drive_c", prefix / "dosdevices" / "c:");
+  const auto program_data = prefix / "drive_c" / "ProgramData";
+  const std::string c = (prefix / "dosdevices" / "c:").string();
+  const struct {
+    std::filesystem::path program_data;
+    std::string path, expected;
+  } cases[] = {
+      {program_data, "C:\\Riot Games\\League of Legends", c + "/Riot Games/League of Legends"},
+      {program_data, "c:/Riot Games/LoL/", c + "/Riot Games/LoL/"},
+      {program_data, "C:", c},
+      {program_data, "D:\\Games", "D:\\Games"},  // no such drive in the prefix
+      {program_data, "/opt/lol", "/opt/lol"},
+      {root / "ProgramData", "C:\\x", "C:\\x"},  // not a Wine prefix
+  };
+  for (const auto& t : cases) {
+    EXPECT_EQ(wine_path_of(t.program_data, t.path), t.expected) << t.path;
+  }
+  // Discovery maps the file's folder and the default one.
+  ::setenv("PROGRAMDATA", program_data.c_str(), 1);
+  EXPECT_EQ(discover_install_dir(), c + "/Riot Games/League of Legends");
+  const auto settings = program_data / kProductSettingsPath;
+  std::filesystem::create_directories(settings.parent_path());
+  std::ofstream(settings) << "product_install_full_path: \"C:/Games/League of Legends\"\n";
+  EXPECT_EQ(discover_install_dir(), c + "/Games/League of Legends");
+  std::filesystem::remove_all(root);
+}
+
 TEST_F(DiscoveryTest, LockfileReadingTellsMissingFromUnreadable) {
   const auto dir = fakes::fresh_temp_dir("lockfile");
   EXPECT_EQ(read_lockfile(dir).error(), ClientError::no_client());

@@ -13,6 +13,7 @@
 #include "app/main/window/launch_step.h"
 #include "app/release/hooks.h"
 #include "app/release/staged_update.h"
+#include "app/test_hooks/driver/driver.h"
 #include "platform/credentials/secret_service_store.h"
 #include "platform/known_folders/known_folders.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
     std::_Exit(1);
   }
+  th::test_hooks::start_driver();  // builds made for tests only
   app.exec();
 
   // 7. The instance mutex goes with the event loop. The background threads are detached and

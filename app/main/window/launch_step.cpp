@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <iostream>
 
+#include "app/test_hooks/test_hooks.h"
 #include "app/theme/qt/app_theme.h"
 
 namespace th {
@@ -77,7 +78,8 @@ Result<std::unique_ptr<Launched>, std::string> on_application_launch(
   services.start_workers = [](std::shared_ptr<MatchStore> store, std::string riot_id,
                               std::shared_ptr<GameDataWorker> game_data,
                               const WorkerSender& sender) {
-    start_workers(std::move(store), std::move(riot_id), std::move(game_data), sender);
+    start_workers(std::move(store), std::move(riot_id), std::move(game_data), sender,
+                  test_hooks::worker_clock());
   };
   services.start_update_check = [](bool beta, release::UpdateSender reply) {
     release::spawn_update_check(beta, std::move(reply));

@@ -1,0 +1,284 @@
+#include "app/test_hooks/driver/driver.h"
+
+#ifndef TH_TEST_HOOKS
+#error "TH_TEST_HOOKS must be defined to 0 or 1"
+#endif
+
+#if TH_TEST_HOOKS
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWindow>
+#include <cstring>
+#include <string>
+
+#include "app/test_hooks/test_hooks.h"
+#endif
+
+namespace th::test_hooks {
+
+#if TH_TEST_HOOKS
+namespace {
+
+QQuickWindow* first_window() {
+  QQuickWindow* fallback = nullptr;
+  for (QWindow* w : QGuiApplication::topLevelWindows()) {
+    auto* quick = qobject_cast<QQuickWindow*>(w);
+    if (!quick) continue;
+    if (quick->isVisible()) return quick;
+    if (!fallback) fallback = quick;
+  }
+  return fallback;
+}
+
+// Every item below `item` (itself included), visual children first, then plain QObject
+// children, the first of that name.
+QObject* find_in(QObject* object, const QString& name) {
+  if (!object) return nullptr;
+  if (object->objectName() == name) return object;
+  if (auto* item = qobject_cast<QQuickItem*>(object)) {
+    for (QQuickItem* child : item->childItems()) {
+      if (QObject* found = find_in(child, name)) return found;
+    }
+  }
+  for (QObject* child : object->children()) {
+    if (QObject* found = find_in(child, name)) return found;
+  }
+  return nullptr;
+}
+
+QObject* find_object(const QString& name) {
+  for (QWindow* w : QGuiApplication::topLevelWindows()) {
+    auto* quick = qobject_cast<QQuickWindow*>(w);
+    if (!quick) continue;
+    if (name == QLatin1String("window") && quick == first_window()) return quick;
+    if (QObject* found = find_in(quick->contentItem(), name)) return found;
+  }
+  return nullptr;
+}
+
+bool effectively_enabled(QQuickItem* item) {
+  for (QQuickItem* i = item; i; i = i->parentItem()) {
+    if (!i->isEnabled()) return false;
+  }
+  return true;
+}
+
+std::string text_of(const QVariant& value) {
+  if (!value.isValid()) return {};
+  if (value.canConvert<QString>()) return value.toString().toStdString();
+  return value.typeName() ? std::string("<") + value.typeName() + ">" : "<value>";
+}
+
+std::string answer(const std::string& line) {
+  const auto space = line.find(' ');
+  const std::string verb = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+  const auto second = rest.find(' ');
+  const QString name = QString::fromStdString(rest.substr(0, second));
+  const std::string argument =
+      second == std::string::npos ? std::string() : rest.substr(second + 1);
+
+  if (verb == "menu") {
+    // The entry of that text in any popup menu of the program (the notification-area icon's).
+    const QString text = QString::fromStdString(rest);
+    for (QWidget* widget : QApplication::allWidgets()) {
+      auto* menu = qobject_cast<QMenu*>(widget);
+      if (!menu) continue;
+      for (QAction* action : menu->actions()) {
+        if (action->text() == text && action->isEnabled()) {
+          QPointer<QAction> target(action);
+          // After the answer is sent: the entry may end the process.
+          QTimer::singleShot(50, action, [target] {
+            if (target) target->trigger();
+          });
+          return "ok";
+        }
+      }
+    }
+    return "missing";
+  }
+  if (verb == "windows") {
+    std::string titles;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+      if (!titles.empty()) titles += '|';
+      titles += w->title().toStdString();
+    }
+    return "ok " + titles;
+  }
+  if (verb == "window" || verb == "grab" || verb == "minimize") {
+    QQuickWindow* window = first_window();
+    if (!window) return "missing";
+    if (verb == "minimize") {
+      window->showMinimized();
+      return "ok";
+    }
+    if (verb == "grab") {
+      const QImage image = window->grabWindow();
+      return !image.isNull() && image.save(QString::fromStdString(rest), "PNG") ? "ok" : "failed";
+    }
+    if (rest == "title") return "ok " + window->title().toStdString();
+    if (rest == "width") return "ok " + std::to_string(window->width());
+    if (rest == "height") return "ok " + std::to_string(window->height());
+    if (rest == "visible") return std::string("ok ") + (window->isVisible() ? "true" : "false");
+    if (rest == "active") return std::string("ok ") + (window->isActive() ? "true" : "false");
+    if (rest == "minimized") {
+      return std::string("ok ") +
+             ((window->windowStates() & Qt::WindowMinimized) ? "true" : "false");
+    }
+    return "missing";
+  }
+  QObject* object = find_object(name);
+  if (!object) return "missing";
+  if (verb == "get") {
+    const QVariant value = object->property(argument.c_str());
+    if (!value.isValid()) return "missing";
+    return "ok " + text_of(value);
+  }
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (!item || !item->window()) return "missing";
+  if (verb == "click") {
+    if (!item->isVisible()) return "hidden";
+    if (!effectively_enabled(item)) return "disabled";
+    const QPointF local(item->width() / 2, item->height() / 2);
+    const QPointF scene = item->mapToScene(local);
+    const QPointF global = item->mapToGlobal(local);
+    // Timestamps as a device gives them: press and release are told apart from a double click.
+    static ulong stamp = 1000;
+    QMouseEvent move(QEvent::MouseMove, scene, scene, global, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    move.setTimestamp(stamp += 500);
+    QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(stamp += 50);
+    QMouseEvent release(QEvent::MouseButtonRelease, scene, scene, global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(stamp += 50);
+    QCoreApplication::sendEvent(item->window(), &move);
+    QCoreApplication::sendEvent(item->window(), &press);
+    QCoreApplication::sendEvent(item->window(), &release);
+    return "ok";
+  }
+  if (verb == "key") {
+    // A named key on the focused item: "return" or "escape".
+    item->forceActiveFocus();
+    const int key = argument == "escape" ? Qt::Key_Escape : Qt::Key_Return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(item->window(), &press);
+    QCoreApplication::sendEvent(item->window(), &release);
+    return "ok";
+  }
+  if (verb == "type") {
+    item->forceActiveFocus();
+    for (const QChar c : QString::fromStdString(argument)) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(item->window(), &press);
+      QCoreApplication::sendEvent(item->window(), &release);
+    }
+    return "ok";
+  }
+  return "unknown";
+}
+
+// One connection at a time; requests are answered in order.
+class Driver : public QObject {
+ public:
+  explicit Driver(int listener) : listener_(listener) {
+    accept_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(accept_, &QSocketNotifier::activated, this, [this] { accept_one(); });
+  }
+
+ private:
+  void accept_one() {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+      ::close(fd);
+      return;
+    }
+    drop_client();
+    client_ = fd;
+    buffer_.clear();
+    read_ = new QSocketNotifier(client_, QSocketNotifier::Read, this);
+    connect(read_, &QSocketNotifier::activated, this, [this] { read_some(); });
+  }
+
+  void drop_client() {
+    if (read_) {
+      delete read_;
+      read_ = nullptr;
+    }
+    if (client_ >= 0) ::close(client_);
+    client_ = -1;
+  }
+
+  void read_some() {
+    char chunk[4096];
+    const ssize_t n = ::read(client_, chunk, sizeof chunk);
+    if (n <= 0) {
+      drop_client();
+      return;
+    }
+    buffer_.append(chunk, static_cast<size_t>(n));
+    for (auto end = buffer_.find('\n'); end != std::string::npos; end = buffer_.find('\n')) {
+      std::string reply = answer(buffer_.substr(0, end)) + "\n";
+      buffer_.erase(0, end + 1);
+      for (size_t sent = 0; sent < reply.size();) {
+        const ssize_t w = ::send(client_, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+        if (w <= 0) {
+          drop_client();
+          return;
+        }
+        sent += static_cast<size_t>(w);
+      }
+    }
+  }
+
+  int listener_;
+  int client_ = -1;
+  QSocketNotifier* accept_ = nullptr;
+  QSocketNotifier* read_ = nullptr;
+  std::string buffer_;
+};
+
+}  // namespace
+
+void start_driver() {
+  const auto path = driver_socket();
+  if (!path) return;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path->size() >= sizeof address.sun_path) return;
+  std::memcpy(address.sun_path, path->c_str(), path->size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  ::unlink(path->c_str());
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return;
+  }
+  new Driver(fd);  // lives as long as the process, like the listening socket
+}
+#else
+void start_driver() {}
+#endif
+
+}  // namespace th::test_hooks

@@ -1,0 +1,151 @@
+// Soak of the whole program: 200 Arena games pushed by the fake League client in quick succession
+// while the window shows the home page. Each game runs, ends with its end-of-game block on the
+// client's event socket, becomes a provisional match and then Riot's record. The figures: every
+// game ends as one final match, and the resident memory of the program at the end is within 10 %
+// of its memory after the first game (both printed). Riot's long rate window (100 requests in
+// 120 s) paces the 200 fetches, so one run takes some minutes.
+//
+// It runs the program of a build with the test hooks (as ./test makes) against the fakes of the
+// end-to-end tests; GoogleTest's fixture class only holds them here.
+#include <benchmark/benchmark.h>
+
+#include "tests/program/program_fixture.h"
+
+namespace th::program {
+namespace {
+
+constexpr int kGames = 200;
+constexpr uint64_t kFirstGame = 7'400'000'000;
+// Longer than Riot's 120 s window: the import of a finished game may wait for it.
+constexpr std::chrono::minutes kGameLimit{4};
+
+long resident_kb(pid_t pid) {
+  std::ifstream status(fill("/proc/{}/status", pid));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+class Soak : public ProgramTest {
+ public:
+  void TestBody() override {}
+  using ProgramTest::SetUp;
+  using ProgramTest::TearDown;
+  using ProgramTest::value;
+
+  // The key stored in the private keyring and the account known: the window opens on the page.
+  bool start_with_key() {
+    league_->set_json(kSummonerPath, fill(R"({{"gameName":"{}","tagLine":"{}","puuid":"{}"}})",
+                                          kGameName, kTag, kMe));
+    league_->set_json(kGameflowPath, R"({"phase":"Lobby"})");
+    league_->start();
+    write_config("close_to_tray = false\n");
+    program_ = &start();
+    Driver driver(driver_socket());
+    if (!driver.answers("get settings-view visible", "ok true")) return false;
+    driver.ask(std::string("type key-input ") + fakes::FakeRiotServer::kApiKey);
+    driver.ask("click save");
+    return driver.answers("get page visible", "ok true") &&
+           eventually([&] { return !rows("SELECT puuid FROM accounts").empty(); });
+  }
+
+  std::string final_count() const {
+    return value("SELECT count(*) FROM matches WHERE provisional = 0");
+  }
+
+  // One game: it runs, ends, and its block is pushed; Riot already serves its record.
+  bool play(int i) {
+    const uint64_t game = kFirstGame + static_cast<uint64_t>(i);
+    riot_.add_match(
+        "europe", riot_match(fill("EUW1_{}", game), 1'760'000'000'000 + i * 2'400'000, 1 + i % 8));
+    const size_t reads = league_->request_count(kGameflowPath);
+    league_->set_json(kGameflowPath, gameflow("InProgress", game));
+    league_->push_event(kGameflowEvent, gameflow("InProgress", game));
+    // The watch thread may wait for Riot's long rate window before it reads the client again.
+    if (!eventually([&] { return league_->request_count(kGameflowPath) > reads; }, kGameLimit)) {
+      return false;
+    }
+    league_->set_json(kGameflowPath, gameflow("EndOfGame", game));
+    league_->push_event(kEndOfGameEvent, arena_block(game, 1 + i % 8));
+    return eventually(
+        [&] {
+          return value(fill("SELECT count(*) FROM matches WHERE match_id = 'EUW1_{}'", game)) ==
+                 "1";
+        },
+        kGameLimit);
+  }
+
+  // Wakes the watcher until every game is final.
+  bool settle() {
+    return eventually(
+        [&] {
+          league_->set_json(kGameflowPath, R"({"phase":"Lobby"})");
+          league_->push_event(kGameflowEvent, R"({"phase":"Lobby"})");
+          std::this_thread::sleep_for(200ms);
+          return final_count() == std::to_string(kGames);
+        },
+        std::chrono::minutes(20));
+  }
+
+  // Wakes the watcher until the first game is final.
+  bool settle_first() {
+    return eventually(
+        [&] {
+          league_->push_event(kGameflowEvent, gameflow("EndOfGame", kFirstGame));
+          std::this_thread::sleep_for(200ms);
+          return final_count() == "1";
+        },
+        std::chrono::minutes(3));
+  }
+
+  Process* program_ = nullptr;
+};
+
+void BM_SoakOfGames(benchmark::State& state) {
+  for (auto _ : state) {
+    Soak soak;
+    soak.SetUp();
+    if (!soak.start_with_key()) {
+      state.SkipWithError("the program did not reach its page");
+      break;
+    }
+    long first_kb = 0;
+    for (int i = 0; i < kGames; ++i) {
+      if (!soak.play(i)) {
+        state.SkipWithError("a game was not captured");
+        break;
+      }
+      if (i == 0) {
+        // The first game final: its memory is the reference.
+        if (!soak.settle_first()) {
+          state.SkipWithError("the first game did not become final");
+          break;
+        }
+        first_kb = resident_kb(soak.program_->pid());
+      }
+    }
+    const bool settled = soak.settle();
+    const long end_kb = resident_kb(soak.program_->pid());
+    const std::string finals = soak.final_count();
+    const std::string all = soak.value("SELECT count(*) FROM matches");
+    std::printf("games: %d, final matches: %s, stored matches: %s\n", kGames, finals.c_str(),
+                all.c_str());
+    std::printf("resident memory after the first game: %ld kB, at the end: %ld kB\n", first_kb,
+                end_kb);
+    state.counters["final_matches"] = std::stod(finals.empty() ? "0" : finals);
+    state.counters["stored_matches"] = std::stod(all.empty() ? "0" : all);
+    state.counters["rss_first_game_MB"] = first_kb / 1024.0;
+    state.counters["rss_end_MB"] = end_kb / 1024.0;
+    state.counters["rss_growth_pct"] =
+        first_kb > 0 ? 100.0 * (end_kb - first_kb) / static_cast<double>(first_kb) : 0;
+    if (!settled) state.SkipWithError("not every game became final");
+    soak.TearDown();
+  }
+}
+
+BENCHMARK(BM_SoakOfGames)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace th::program

@@ -1,0 +1,550 @@
+#pragma once
+// The program as a process: the real binary started with posix_spawn against the local fakes
+// (League client over HTTPS and WSS, Riot web API, champion data service, game-files mirror,
+// release server), with its own APPDATA, LOCALAPPDATA, PROGRAMDATA, runtime folder and a private
+// D-Bus session holding an unlocked gnome-keyring, so that runs in parallel share nothing. The
+// window is offscreen; the test reads and drives it through the program's test driver socket and
+// reads the database file directly.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/util/format.h"
+#include "tests/fakes/champion_data/champion_data.h"
+#include "tests/fakes/game_files/game_files.h"
+#include "tests/fakes/league_client/fake_league_client.h"
+#include "tests/fakes/releases/fake_releases.h"
+#include "tests/fakes/riot/fake_riot.h"
+#include "tests/fakes/tls/test_tls.h"
+
+extern char** environ;
+
+namespace th::program {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Generous limits: sanitizer builds on a loaded two-core machine start the program slowly.
+inline constexpr auto kLimit = 60s;
+// The background threads' clock runs this many times faster than real time, so that the 20 s
+// waits of the capture pass in a fraction of a second.
+inline constexpr const char* kClockRate = "40";
+
+inline constexpr char kMe[] = "puuid-me";
+inline constexpr char kGameName[] = "Moi";
+inline constexpr char kTag[] = "EUW";
+
+// Polls `done` every 20 ms until it holds or `limit` passes.
+inline bool eventually(const std::function<bool()>& done,
+                       std::chrono::milliseconds limit = kLimit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A started process; killed and collected when dropped while it still runs.
+class Process {
+ public:
+  struct Io {
+    int stdin_fd = -1;   // -1: /dev/null
+    int stdout_fd = -1;  // -1: /dev/null
+    int stderr_fd = -1;  // -1: /dev/null
+  };
+
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+      : Process(argv, env, Io{-1, -1, -1}) {}
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, Io io) {
+    std::vector<char*> args, vars;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) vars.push_back(const_cast<char*>(e.c_str()));
+    vars.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int fds[3] = {io.stdin_fd, io.stdout_fd, io.stderr_fd};
+    for (int target = 0; target < 3; ++target) {
+      if (fds[target] >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, fds[target], target);
+      } else {
+        posix_spawn_file_actions_addopen(&actions, target, "/dev/null",
+                                         target == 0 ? O_RDONLY : O_WRONLY, 0);
+      }
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int failed =
+        posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), vars.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) pid_ = -1;
+  }
+  ~Process() { kill(); }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool started() const { return pid_ > 0; }
+
+  // The exit code once the process ended within `limit` (-2 for a signal); none when it still
+  // runs.
+  std::optional<int> wait(std::chrono::milliseconds limit = kLimit) {
+    if (code_) return code_;
+    if (pid_ <= 0) return std::nullopt;
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        return code_;
+      }
+      if (done < 0 || Clock::now() >= deadline) return std::nullopt;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  bool running() { return started() && !wait(0ms); }
+
+  void kill() {
+    if (pid_ > 0 && !code_) {
+      ::kill(pid_, SIGKILL);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      code_ = -2;
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> code_;
+};
+
+inline std::vector<std::string> base_environment(const fs::path& home) {
+  std::vector<std::string> env{"HOME=" + home.string(), "LANG=C.UTF-8"};
+  for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TMPDIR"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  return env;
+}
+
+// A line read from `fd` within `limit`; empty on time-out or end of file.
+inline std::string read_line(int fd, std::chrono::milliseconds limit) {
+  std::string line;
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    char c = 0;
+    if (::read(fd, &c, 1) != 1) break;
+    if (c == '\n') return line;
+    line += c;
+  }
+  return line;
+}
+
+// A D-Bus session bus of its own with an unlocked gnome-keyring on it.
+class PrivateKeyring {
+ public:
+  explicit PrivateKeyring(const fs::path& root) : root_(root) {
+    fs::create_directories(root / "run");
+    fs::permissions(root / "run", fs::perms::owner_all);
+    fs::create_directories(root / "data");
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    bus_ =
+        std::make_unique<Process>(std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
+                                                           "--nopidfile", "--print-address=1"},
+                                  base_environment(root), Process::Io{-1, out[1], -1});
+    ::close(out[1]);
+    address_ = read_line(out[0], kLimit);
+    ::close(out[0]);
+    if (address_.empty()) return;
+
+    int in[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return;
+    std::vector<std::string> env = environment();
+    keyring_ =
+        std::make_unique<Process>(std::vector<std::string>{"gnome-keyring-daemon", "--foreground",
+                                                           "--unlock", "--components=secrets"},
+                                  env, Process::Io{in[0], -1, -1});
+    ::close(in[0]);
+    const std::string password = "test-password";
+    (void)!::write(in[1], password.data(), password.size());
+    ::close(in[1]);
+    ready_ = eventually([&] { return secrets_owned(); });
+  }
+  ~PrivateKeyring() {
+    keyring_.reset();
+    bus_.reset();
+  }
+
+  bool ready() const { return ready_; }
+  // The variables that put a process on this bus.
+  std::vector<std::string> environment() const {
+    std::vector<std::string> env = base_environment(root_);
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address_);
+    env.push_back("XDG_RUNTIME_DIR=" + (root_ / "run").string());
+    env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
+    return env;
+  }
+
+ private:
+  bool secrets_owned() {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return false;
+    Process ask({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                 "string:org.freedesktop.secrets"},
+                environment(), Process::Io{-1, out[1], -1});
+    ::close(out[1]);
+    std::string reply;
+    for (std::string line = read_line(out[0], 10s); !line.empty(); line = read_line(out[0], 10s)) {
+      reply += line;
+    }
+    ::close(out[0]);
+    ask.wait();
+    return reply.find("boolean true") != std::string::npos;
+  }
+
+  fs::path root_;
+  std::string address_;
+  std::unique_ptr<Process> bus_;
+  std::unique_ptr<Process> keyring_;
+  bool ready_ = false;
+};
+
+// The client side of the program's test driver.
+class Driver {
+ public:
+  explicit Driver(fs::path socket) : socket_(std::move(socket)) {}
+  ~Driver() { disconnect(); }
+
+  // One request and its answer line; "" when the program cannot be reached.
+  std::string ask(const std::string& request) {
+    if (fd_ < 0 && !connect()) return "";
+    const std::string line = request + "\n";
+    if (::send(fd_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
+      disconnect();
+      return "";
+    }
+    std::string reply = read_line(fd_, kLimit);
+    if (reply.empty()) disconnect();
+    return reply;
+  }
+  std::string get(const std::string& name, const std::string& property) {
+    return ask("get " + name + " " + property);
+  }
+  // Waits until `request` is answered with `expected`.
+  bool answers(const std::string& request, const std::string& expected,
+               std::chrono::milliseconds limit = kLimit) {
+    return eventually([&] { return ask(request) == expected; }, limit);
+  }
+  void disconnect() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  bool connect() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_.c_str(), sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd);
+      return false;
+    }
+    fd_ = fd;
+    return true;
+  }
+
+  fs::path socket_;
+  int fd_ = -1;
+};
+
+// The rows of `sql` on the database file, columns joined by '|' (NULL as "NULL"); opened
+// read-only for each query, so the program keeps its own connection undisturbed.
+inline std::vector<std::string> query_rows(const fs::path& db_path, const std::string& sql) {
+  std::vector<std::string> out;
+  if (!fs::exists(db_path)) return out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(db_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return out;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      std::string row;
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        if (c) row += '|';
+        const unsigned char* text = sqlite3_column_text(stmt, c);
+        row += text ? reinterpret_cast<const char*>(text) : "NULL";
+      }
+      out.push_back(row);
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return out;
+}
+
+// An Arena 3x6 end-of-game block of `game_id`: the account at `placement` with champion 103,
+// five other subteams.
+inline std::string arena_block(uint64_t game_id, uint32_t placement) {
+  auto player = [](const std::string& puuid, const std::string& name, uint32_t champion,
+                   uint32_t subteam, uint32_t place) {
+    return nlohmann::json{{"puuid", puuid},
+                          {"riotIdGameName", name},
+                          {"riotIdTagline", "EUW"},
+                          {"championId", champion},
+                          {"championName", fill("Champ{}", champion)},
+                          {"subteamId", subteam},
+                          {"placement", place}};
+  };
+  nlohmann::json players = nlohmann::json::array();
+  players.push_back(player(kMe, kGameName, 103, 1, placement));
+  for (uint32_t s = 2; s <= 6; ++s) {
+    players.push_back(player(fill("puuid-{}", s), fill("Autre{}", s), 200 + s, s, s));
+  }
+  return nlohmann::json{{"gameId", game_id},    {"queueId", 1750},
+                        {"gameMode", "CHERRY"}, {"platformId", "EUW1"},
+                        {"gameLength", 1500},   {"statsBlock", {{"players", players}}}}
+      .dump();
+}
+
+// Riot's record of an Arena game of the account.
+inline fakes::FakeMatch riot_match(const std::string& match_id, int64_t start_ms,
+                                   uint32_t placement, uint32_t champion = 103,
+                                   const std::string& champion_name = "Ahri") {
+  nlohmann::json me = {
+      {"puuid", kMe},           {"championId", champion}, {"championName", champion_name},
+      {"placement", placement}, {"win", placement <= 3},  {"kills", 4}};
+  nlohmann::json other = {{"puuid", "puuid-other"},
+                          {"championId", 1},
+                          {"championName", "Annie"},
+                          {"placement", 8},
+                          {"win", false}};
+  nlohmann::json payload = {{"metadata", {{"dataVersion", "2"}, {"matchId", match_id}}},
+                            {"info",
+                             {{"gameCreation", start_ms - 30'000},
+                              {"gameStartTimestamp", start_ms},
+                              {"gameMode", "CHERRY"},
+                              {"queueId", 1750},
+                              {"participants", {other, me}}}}};
+  fakes::FakeMatch m;
+  m.id = match_id;
+  m.payload = payload.dump();
+  m.puuids = {kMe, "puuid-other"};
+  m.queue = 1750;
+  m.start_time_s = start_ms / 1000;
+  return m;
+}
+
+inline constexpr char kSummonerPath[] = "/lol-summoner/v1/current-summoner";
+inline constexpr char kGameflowPath[] = "/lol-gameflow/v1/session";
+inline constexpr char kEndOfGameEvent[] =
+    "OnJsonApiEvent_lol-end-of-game_v1_gameclient-eog-stats-block";
+inline constexpr char kGameflowEvent[] = "OnJsonApiEvent_lol-gameflow_v1_session";
+
+inline std::string gameflow(const char* phase, uint64_t game_id) {
+  return fill(
+      R"({{"phase":"{}","gameData":{{"gameId":{},"queue":{{"id":1750,"gameMode":"CHERRY"}}}}}})",
+      phase, game_id);
+}
+
+// The update key of the test's releases (the program is given its public half).
+inline const fakes::TestSigningKey& update_key() {
+  static const fakes::TestSigningKey key;
+  return key;
+}
+
+// Every fake peer, the program's folders, and the program's runs.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/th-program-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    keyring_ = std::make_unique<PrivateKeyring>(root_ / "keyring");
+    ASSERT_TRUE(keyring_->ready()) << "no private D-Bus session with gnome-keyring";
+    league_ = std::make_unique<fakes::FakeLeagueClient>(root_ / "league");
+    write_file(root_ / "ca.pem", fakes::test_pki().root_pem);
+    riot_.add_account(kMe, kGameName, kTag);
+    riot_.set_active_region(kMe, "euw1");
+    riot_.set_masteries("euw1", kMe, R"([{"championId":103,"championPoints":1000}])");
+    fs::create_directories(root_ / "run");
+    fs::permissions(root_ / "run", fs::perms::owner_all);
+  }
+
+  void TearDown() override {
+    programs_.clear();
+    league_.reset();
+    keyring_.reset();
+    if (HasFailure()) {
+      for (const auto& log : logs_) {
+        std::cerr << "--- " << log.string() << '\n' << read_file(log).substr(0, 20000) << '\n';
+      }
+    }
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path appdata() const { return root_ / "appdata"; }
+  fs::path data_folder() const { return appdata() / "tallyhorn"; }
+  fs::path localappdata() const { return root_ / "local"; }
+  fs::path database() const { return data_folder() / "tallyhorn.db"; }
+  fs::path driver_socket() const { return root_ / "run" / "driver.sock"; }
+
+  // The program's environment: the private bus, the three folders, the fakes' addresses, the
+  // offscreen platform.
+  std::vector<std::string> program_environment() const {
+    std::vector<std::string> env = keyring_->environment();
+    // The program's own runtime folder (its single-instance files live there).
+    for (auto& e : env) {
+      if (e.rfind("XDG_RUNTIME_DIR=", 0) == 0) e = "XDG_RUNTIME_DIR=" + (root_ / "run").string();
+    }
+    const std::string ca = (root_ / "ca.pem").string();
+    for (const std::string& e : std::vector<std::string>{
+             "APPDATA=" + appdata().string(),
+             "LOCALAPPDATA=" + localappdata().string(),
+             "PROGRAMDATA=" + league_->program_data().string(),
+             "XDG_CONFIG_HOME=" + (root_ / "config").string(),
+             "QT_QPA_PLATFORM=offscreen",
+             "QT_QUICK_BACKEND=software",
+             "no_proxy=127.0.0.1,localhost",
+             "TH_TEST_RIOT_DOMAIN=" + riot_.domain(),
+             // Only the Riot hosts use the HTTPS port; the other fakes are addressed directly.
+             fill("TH_TEST_CONNECT_TO=:443:127.0.0.1:{}", riot_.port()),
+             "TH_TEST_CA_FILE=" + ca,
+             "TH_TEST_LEAGUE_CLIENT_ROOT=" + ca,
+             "TH_TEST_DATA_DRAGON=" + dragon_.base_url(),
+             "TH_TEST_GAME_FILES_MIRROR=" + mirror_.base_url(),
+             "TH_TEST_RELEASE_SERVER=" + releases_.base_url(),
+             "TH_TEST_UPDATE_KEY=" + update_key().public_key_base64(),
+             std::string("TH_TEST_CLOCK_RATE=") + kClockRate,
+             "TH_TEST_DRIVER=" + driver_socket().string(),
+         }) {
+      env.push_back(e);
+    }
+    // The test's own variables replace those above.
+    for (const auto& [name, value] : extra_env_) {
+      std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+      env.push_back(name + "=" + value);
+    }
+    return env;
+  }
+
+  // Starts the program (at `path`, the built program by default) with `arguments`; its standard
+  // error goes to a log printed when the test fails.
+  Process& start(const std::vector<std::string>& arguments = {},
+                 const fs::path& path = TH_PROGRAM) {
+    const fs::path log = root_ / fill("program-{}.log", logs_.size());
+    logs_.push_back(log);
+    const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::vector<std::string> argv{path.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    programs_.push_back(
+        std::make_unique<Process>(argv, program_environment(), Process::Io{-1, err, err}));
+    ::close(err);
+    return *programs_.back();
+  }
+
+  // Writes config.toml with these lines.
+  void write_config(const std::string& lines) { write_file(data_folder() / "config.toml", lines); }
+
+  std::vector<std::string> rows(const std::string& sql) const {
+    return query_rows(database(), sql);
+  }
+  std::string value(const std::string& sql) const {
+    auto r = rows(sql);
+    return r.empty() ? std::string() : r.front();
+  }
+
+  // The client signed in as the account, out of game.
+  void sign_in() {
+    league_->set_json(kSummonerPath, fill(R"({{"gameName":"{}","tagLine":"{}","puuid":"{}"}})",
+                                          kGameName, kTag, kMe));
+    league_->set_json(kGameflowPath, R"({"phase":"Lobby"})");
+  }
+
+  // The number of Riot requests in the busiest span of `window` of the request log.
+  size_t busiest(std::chrono::milliseconds window) const {
+    const auto log = riot_.requests();
+    size_t most = 0;
+    for (size_t i = 0; i < log.size(); ++i) {
+      size_t n = 0;
+      for (size_t j = i; j < log.size() && log[j].arrived - log[i].arrived < window; ++j) ++n;
+      most = std::max(most, n);
+    }
+    return most;
+  }
+
+  // The Riot request log: arrival in ms after the first request, and the target.
+  std::string request_log() const {
+    const auto log = riot_.requests();
+    std::string out;
+    for (const auto& r : log) {
+      out += fill(
+          "{} {}\n",
+          std::chrono::duration_cast<std::chrono::milliseconds>(r.arrived - log.front().arrived)
+              .count(),
+          r.target);
+    }
+    return out;
+  }
+
+  fs::path root_;
+  std::unique_ptr<PrivateKeyring> keyring_;
+  fakes::FakeRiotServer riot_;
+  std::unique_ptr<fakes::FakeLeagueClient> league_;
+  fakes::FakeChampionData dragon_;
+  fakes::FakeGameFiles mirror_;
+  fakes::FakeReleasesServer releases_;
+  std::map<std::string, std::string> extra_env_;
+  std::vector<std::unique_ptr<Process>> programs_;
+  std::vector<fs::path> logs_;
+};
+
+}  // namespace th::program
