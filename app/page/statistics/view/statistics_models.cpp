@@ -83,25 +83,38 @@ QString StatisticsPageModel::search_placeholder() const {
 void StatisticsPageModel::set_page(const Statistics* statistics, bool season,
                                    uint8_t champion_filter,
                                    std::optional<int32_t> official_progression) {
-  has_statistics_ = statistics != nullptr;
-  cards_.clear();
+  // The repeaters over the cards and the tabs rebuild their items on every change: a page
+  // refresh that changes nothing here emits nothing.
+  const bool has_statistics = statistics != nullptr;
+  QVariantList cards;
   if (statistics) {
     for (const StatCard& card : statistics_cards(*statistics, official_progression)) {
-      cards_.append(QVariantMap{
+      cards.append(QVariantMap{
           {"title", QString::fromStdString(card.title)},
           {"value", QString::fromStdString(card.value)},
           {"caption", card.caption ? QString::fromStdString(*card.caption) : QString()}});
     }
   }
-  tabs_.clear();
-  for (const ChampionFilterTab& tab : champion_filter_tabs(season))
-    tabs_.append(qstring(tab.label));
-  selected_tab_ = static_cast<int>(selected_champion_filter_tab(champion_filter, season));
+  QStringList tabs;
+  for (const ChampionFilterTab& tab : champion_filter_tabs(season)) tabs.append(qstring(tab.label));
+  const int selected_tab = static_cast<int>(selected_champion_filter_tab(champion_filter, season));
+  if (initialized_ && has_statistics == has_statistics_ && cards == cards_ && tabs == tabs_ &&
+      selected_tab == selected_tab_)
+    return;
+  initialized_ = true;
+  has_statistics_ = has_statistics;
+  cards_ = std::move(cards);
+  tabs_ = std::move(tabs);
+  selected_tab_ = selected_tab;
   emit changed();
 }
 
 void StatisticsPageModel::set_selects(QStringList seasons, int season_index, QStringList formats,
                                       int format_index) {
+  if (selects_set_ && seasons == season_options_ && formats == format_options_ &&
+      season_index == season_index_ && format_index == format_index_)
+    return;
+  selects_set_ = true;
   season_options_ = std::move(seasons);
   format_options_ = std::move(formats);
   season_index_ = season_index;

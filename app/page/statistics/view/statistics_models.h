@@ -130,6 +130,8 @@ class StatisticsPageModel : public QObject {
   QPointer<ViewPalette> palette_;
   StatisticsPageHandlers handlers_;
   bool has_statistics_ = false;
+  bool initialized_ = false;
+  bool selects_set_ = false;
   QVariantList cards_;
   QStringList tabs_;
   int selected_tab_ = 0;
