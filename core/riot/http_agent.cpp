@@ -75,7 +75,15 @@ struct Exchange {
   std::vector<HttpHeader> headers;
   bool body_too_long = false;      // the write callback stopped at the cap
   bool stopped_on_status = false;  // a non-2xx reply: its body is not read
+  const std::function<void()>* on_send = nullptr;
 };
+
+// Called by libcurl once the connection is made (or reused) and before the request is written.
+int on_prerequest(void* user, char*, char*, int, int) {
+  auto* x = static_cast<Exchange*>(user);
+  if (x->on_send && *x->on_send) (*x->on_send)();
+  return CURL_PREREQFUNC_OK;
+}
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* x = static_cast<Exchange*>(user);
@@ -176,7 +184,8 @@ HttpAgent::HttpAgent(HttpAgentSettings settings)
 HttpAgent::~HttpAgent() = default;
 
 Result<HttpReply, TransportError> HttpAgent::get(const std::string& url,
-                                                 const std::vector<HttpHeader>& headers) const {
+                                                 const std::vector<HttpHeader>& headers,
+                                                 const std::function<void()>& on_send) const {
   bool secret = false;
   Slist header_list;
   for (const HttpHeader& h : headers) {
@@ -202,6 +211,7 @@ Result<HttpReply, TransportError> HttpAgent::get(const std::string& url,
   x.handle = h;
   x.cap = settings_.max_body_bytes;
   x.following_redirects = !secret && settings_.max_redirects > 0;
+  x.on_send = &on_send;
   char error_text[CURL_ERROR_SIZE] = {0};
 
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -221,6 +231,10 @@ Result<HttpReply, TransportError> HttpAgent::get(const std::string& url,
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &x);
+  if (on_send) {
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, on_prerequest);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &x);
+  }
   if (header_list) curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
   if (x.following_redirects) {
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);

@@ -8,6 +8,7 @@
 // reports its failures in those terms.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,9 +74,13 @@ class HttpAgent {
   const HttpAgentSettings& settings() const { return settings_; }
 
   // One GET of `url` with the extra `headers`. Header names and values must not hold control
-  // characters (tab excepted): such a request is not sent and fails.
+  // characters (tab excepted): such a request is not sent and fails. `on_send`, when given, runs
+  // each time the request is about to be written on a connection already made (TLS included):
+  // once per request, again for each redirect followed or each new try on a fresh connection,
+  // never when no connection could be made.
   Result<HttpReply, TransportError> get(const std::string& url,
-                                        const std::vector<HttpHeader>& headers = {}) const;
+                                        const std::vector<HttpHeader>& headers = {},
+                                        const std::function<void()>& on_send = {}) const;
 
  private:
   struct HandlePool;

@@ -55,12 +55,14 @@ RiotResult<std::string> RiotClient::riot_request(std::string_view base, std::str
   if (key.empty()) return err(RiotError::no_api_key());
   if (!is_sendable_key(key)) return err(RiotError::key_refused());
 
-  pacer_.wait_for_turn(hook);
+  PacedSend turn = pacer_.wait_for_turn(hook);
 
   std::string url;
   url.reserve(base.size() + path.size());
   url.append(base).append(path);
-  return text_body_of(agent_->get(url, {{"X-Riot-Token", std::move(key), true}}));
+  // The send time is the instant the request leaves, once its connection is made.
+  return text_body_of(
+      agent_->get(url, {{"X-Riot-Token", std::move(key), true}}, [&turn] { turn.sent(); }));
 }
 
 RiotResult<std::string> RiotClient::regional_request(std::string_view path,

@@ -1,5 +1,5 @@
 #pragma once
-// The program as a process: the real binary started with posix_spawn against the local fakes
+// The program as a process: the real binary started against the local fakes
 // (League client over HTTPS and WSS, Riot web API, champion data service, game-files mirror,
 // release server), with its own APPDATA, LOCALAPPDATA, PROGRAMDATA, runtime folder and a private
 // D-Bus session holding an unlocked gnome-keyring, so that runs in parallel share nothing. The
@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +83,23 @@ inline void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// A started process; killed and collected when dropped while it still runs.
+// The path that runs for `name`: itself when it holds a '/', else the first executable of that
+// name on PATH; empty when there is none.
+inline std::string executable_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "/usr/local/bin:/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+// A started process, leader of a process group of its own; the group is killed and the process
+// collected when dropped while it still runs. The process is also killed when the thread that
+// started it ends (the test process killed, say by a time-out), so nothing it started outlives
+// the test: start processes from a thread that outlives them (the test's own thread).
 class Process {
  public:
   struct Io {
@@ -93,31 +111,60 @@ class Process {
   Process(const std::vector<std::string>& argv, const std::vector<std::string>& env)
       : Process(argv, env, Io{-1, -1, -1}) {}
   Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, Io io) {
+    // Everything the child needs is made before the fork: between fork and exec the child
+    // (a copy of a process with threads) makes only system calls.
+    const std::string program = executable_path(argv.at(0));
+    if (program.empty()) return;
     std::vector<char*> args, vars;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     for (const auto& e : env) vars.push_back(const_cast<char*>(e.c_str()));
     vars.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     const int fds[3] = {io.stdin_fd, io.stdout_fd, io.stderr_fd};
-    for (int target = 0; target < 3; ++target) {
-      if (fds[target] >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, fds[target], target);
-      } else {
-        posix_spawn_file_actions_addopen(&actions, target, "/dev/null",
-                                         target == 0 ? O_RDONLY : O_WRONLY, 0);
+    // The child writes its errno here when exec fails; the pipe closes on a successful exec.
+    int status_pipe[2];
+    if (::pipe2(status_pipe, O_CLOEXEC) != 0) return;
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(status_pipe[0]);
+      ::setpgid(0, 0);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(127);  // the parent ended before the line above
+      for (int target = 0; target < 3; ++target) {
+        int source = fds[target];
+        if (source < 0) source = ::open("/dev/null", target == 0 ? O_RDONLY : O_WRONLY);
+        if (source < 0) ::_exit(127);
+        if (source == target) {
+          ::fcntl(source, F_SETFD, 0);
+        } else if (::dup2(source, target) < 0) {
+          ::_exit(127);
+        }
       }
+      ::execve(program.c_str(), args.data(), vars.data());
+      const int error = errno;
+      (void)!::write(status_pipe[1], &error, sizeof error);
+      ::_exit(127);
     }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    const int failed =
-        posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), vars.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) pid_ = -1;
+    ::close(status_pipe[1]);
+    if (child < 0) {
+      ::close(status_pipe[0]);
+      return;
+    }
+    // Also here, so that the group exists before anything signals it.
+    ::setpgid(child, child);
+    int error = 0;
+    ssize_t n;
+    do {
+      n = ::read(status_pipe[0], &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    ::close(status_pipe[0]);
+    if (n > 0) {
+      int ignored = 0;
+      ::waitpid(child, &ignored, 0);
+      return;
+    }
+    pid_ = child;
   }
   ~Process() { kill(); }
   Process(const Process&) = delete;
@@ -145,9 +192,11 @@ class Process {
   }
   bool running() { return started() && !wait(0ms); }
 
+  // Kills the process and whatever it started in its group, and collects it.
   void kill() {
     if (pid_ > 0 && !code_) {
-      ::kill(pid_, SIGKILL);
+      // Not collected yet, so the group id is still the process's own and cannot be reused.
+      ::kill(-pid_, SIGKILL);
       int status = 0;
       ::waitpid(pid_, &status, 0);
       code_ = -2;
@@ -158,6 +207,37 @@ class Process {
   pid_t pid_ = -1;
   std::optional<int> code_;
 };
+
+// True while `pid` names a process that has not ended (a zombie has ended).
+inline bool process_alive(pid_t pid) {
+  const std::string stat = read_file(fs::path("/proc") / std::to_string(pid) / "stat");
+  const auto name_end = stat.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= stat.size()) return false;
+  const char state = stat[name_end + 2];
+  return state != 'Z' && state != 'X';
+}
+
+// Every live process whose process group is one of `groups`.
+inline std::vector<pid_t> process_group_members(const std::vector<pid_t>& groups) {
+  std::vector<pid_t> members;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_file(entry.path() / "stat");
+    const auto name_end = stat.rfind(')');
+    if (name_end == std::string::npos) continue;
+    // After the name: state, parent, process group.
+    std::istringstream fields(stat.substr(name_end + 1));
+    char state = 0;
+    pid_t parent = 0, group = 0;
+    if (!(fields >> state >> parent >> group) || state == 'Z' || state == 'X') continue;
+    if (std::find(groups.begin(), groups.end(), group) != groups.end()) {
+      members.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+  }
+  return members;
+}
 
 inline std::vector<std::string> base_environment(const fs::path& home) {
   std::vector<std::string> env{"HOME=" + home.string(), "LANG=C.UTF-8"};
@@ -219,6 +299,14 @@ class PrivateKeyring {
   }
 
   bool ready() const { return ready_; }
+  // The bus and keyring daemons (each the leader of its process group).
+  std::vector<pid_t> pids() const {
+    std::vector<pid_t> out;
+    for (const auto* p : {bus_.get(), keyring_.get()}) {
+      if (p && p->started()) out.push_back(p->pid());
+    }
+    return out;
+  }
   // The variables that put a process on this bus.
   std::vector<std::string> environment() const {
     std::vector<std::string> env = base_environment(root_);

@@ -101,11 +101,10 @@ TEST_F(Program, FirstRunKeyScreenThenAccountAndItsHistoryWithinTheRateWindows) {
            std::to_string(kHistory);
   }));
   EXPECT_EQ(value("SELECT count(*) FROM matches WHERE provisional != 0"), "0");
-  // Both windows of the Riot web API held. The program paces the instants its requests leave;
-  // the fake logs their arrivals, and a request arrives late by its connection's TLS handshake
-  // (more so on a loaded machine), so the short window is checked with 250 ms allowed for that:
-  // without pacing, the 30 requests would arrive well inside it.
-  EXPECT_LE(busiest(750ms), 20u) << request_log();
+  // Both windows of the Riot web API held, over the instants the fake logged the arrivals. The
+  // fake stamps a request once it has read it, a little after it left, and two stamps may be
+  // late by different amounts: 5 ms are allowed for that, no more than a scheduling slice.
+  EXPECT_LE(busiest(1000ms - 5ms), 20u) << request_log();
   EXPECT_LE(busiest(120s), 100u);
   for (const auto& request : riot_.requests()) {
     EXPECT_EQ(request.token, std::optional<std::string>(fakes::FakeRiotServer::kApiKey))
@@ -274,6 +273,54 @@ TEST_F(Program, StagedUpdateOfTheConfiguredChannelGoesToTheUpdaterAtStart) {
             (std::vector<std::string>{(install / "Update.exe").string(), "apply", "--waitPid",
                                       std::to_string(run.pid()), "--package", package.string()}));
   EXPECT_FALSE(fs::exists(database())) << "no window opened";
+}
+
+// The private bus and its keyring, and whatever they start in their process groups, end with
+// the process that holds them: when it drops them, and when it is killed (as a test process is
+// on a time-out) without dropping anything.
+TEST(PrivateKeyringLifetime, ItsProcessesEndWithTheProcessThatHoldsThem) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "holder killed" : "holder ended");
+    char pattern[] = "/tmp/th-keyring-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    // This test starts no thread, so the forked holder may do anything a process does.
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      ::close(report[0]);
+      {
+        PrivateKeyring keyring(root);
+        std::string line = keyring.ready() ? "" : "not ready";
+        for (const pid_t pid : process_group_members(keyring.pids())) {
+          line += std::to_string(pid) + " ";
+        }
+        line += "\n";
+        (void)!::write(report[1], line.data(), line.size());
+        while (killed) ::pause();
+      }
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    const std::string line = read_line(report[0], kLimit);
+    ::close(report[0]);
+    std::vector<pid_t> members;
+    std::istringstream fields(line);
+    for (pid_t pid = 0; fields >> pid;) members.push_back(pid);
+    EXPECT_GE(members.size(), 2u) << line;  // the bus and the keyring at least
+
+    if (killed) ::kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_EQ(WIFEXITED(status), !killed);
+    EXPECT_TRUE(eventually(
+        [&] { return std::none_of(members.begin(), members.end(), process_alive); }, 10s))
+        << line;
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
 }
 
 }  // namespace

@@ -294,6 +294,43 @@ TEST(HttpAgentRedirects, FollowedOnlyWithoutSecretHeaders) {
   EXPECT_EQ(fake.request_count(), 1u);
 }
 
+// The send notice comes once the connection is made (after the handshake the server holds
+// back), before the request arrives; once per request on a reused connection, once more per
+// redirect followed, never when no connection can be made.
+TEST(HttpAgentSendNotice, AfterTheConnectionOncePerRequestWritten) {
+  using namespace std::chrono_literals;
+  using SteadyTime = std::chrono::steady_clock::time_point;
+  FakeRiotServer fake;
+  fake.set_api_key("");
+  fake.set_handshake_delay(200ms);
+  const std::string base = fake_host(fake, "static");
+  FakeReply moved = fakes::reply_of(302);
+  moved.headers = {{"Location", base + "/target"}};
+  fake.set_reply("/moved", moved);
+  fake.set_reply("/target", fakes::reply_of(200, "arrived"));
+  HttpAgent agent(agent_settings_for(fake));
+  std::vector<SteadyTime> notices;
+  const auto notice = [&] { notices.push_back(std::chrono::steady_clock::now()); };
+
+  const SteadyTime start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(agent.get(base + "/target", {}, notice).ok());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_GE(notices[0] - start, 200ms);
+  ASSERT_EQ(fake.request_count(), 1u);
+  EXPECT_LE(notices[0], fake.requests()[0].arrived);
+
+  ASSERT_TRUE(agent.get(base + "/target", {}, notice).ok());
+  EXPECT_EQ(notices.size(), 2u);
+  ASSERT_TRUE(agent.get(base + "/moved", {}, notice).ok());
+  EXPECT_EQ(notices.size(), 4u);
+
+  HttpAgentSettings nowhere;
+  nowhere.use_environment_proxy = false;
+  nowhere.connect_to = {"::127.0.0.1:1"};  // nothing listens on port 1
+  EXPECT_FALSE(HttpAgent(nowhere).get(base + "/target", {}, notice).ok());
+  EXPECT_EQ(notices.size(), 4u);
+}
+
 TEST(HttpAgentHeaders, RefusesValuesThatWouldSplitTheRequest) {
   FakeRiotServer fake;
   HttpAgent agent(agent_settings_for(fake));

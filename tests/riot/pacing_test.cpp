@@ -84,6 +84,74 @@ TEST_F(PacingTest, HookRunsWithoutTheLockHeld) {
   EXPECT_EQ(clock.slept(), seconds(1));
 }
 
+// A request whose connection takes 300 ms to make leaves 300 ms after its turn: that instant is
+// its send time, so the 21st request waits for it to be one second old, not for the turn.
+TEST_F(PacingTest, SendTimeIsTheInstantTheRequestLeaves) {
+  const MonoTime t0 = clock.monotonic();
+  {
+    PacedSend first = pacer.wait_for_turn(nullptr);
+    EXPECT_EQ(pacer.pending(), 1u);
+    EXPECT_TRUE(pacer.send_times().empty());
+    clock.advance(milliseconds(300));
+    first.sent();
+  }
+  EXPECT_EQ(pacer.pending(), 0u);
+  EXPECT_EQ(pacer.send_times(), std::vector<MonoTime>{t0 + milliseconds(300)});
+  send(19, milliseconds(10));  // sent at once, t0+300 .. t0+480 ms; now t0+490 ms
+  pacer.wait_for_turn(nullptr);
+  EXPECT_EQ(clock.slept(), milliseconds(810));
+  EXPECT_EQ(pacer.send_times().back(), t0 + milliseconds(1300));
+}
+
+// The stored time follows what became of the turn: a turn dropped unsent counts at the instant
+// it is dropped, a request sent anew counts once at its last sending, and a turn handed over
+// counts once.
+TEST_F(PacingTest, DroppedResentAndMovedTurnsCountOnce) {
+  const MonoTime t0 = clock.monotonic();
+  {
+    PacedSend failed = pacer.wait_for_turn(nullptr);
+    clock.advance(milliseconds(200));
+  }
+  {
+    PacedSend resent = pacer.wait_for_turn(nullptr);
+    resent.sent();
+    clock.advance(milliseconds(50));
+    resent.sent();
+  }
+  {
+    PacedSend granted = pacer.wait_for_turn(nullptr);
+    PacedSend moved(std::move(granted));
+    clock.advance(milliseconds(50));
+    moved.sent();
+  }
+  EXPECT_EQ(pacer.send_times(),
+            (std::vector<MonoTime>{t0 + milliseconds(200), t0 + milliseconds(250),
+                                   t0 + milliseconds(300)}));
+  EXPECT_EQ(pacer.pending(), 0u);
+}
+
+// Twenty turns granted and still on their way count as leaving at each check, never at the
+// instant they were granted: the 21st waits until they have left and are one second old.
+TEST_F(PacingTest, PendingTurnsCountAsLeavingAtEachCheck) {
+  const MonoTime t0 = clock.monotonic();
+  std::vector<PacedSend> pending;
+  for (int i = 0; i < 20; ++i) pending.push_back(pacer.wait_for_turn(nullptr));
+  clock.advance(seconds(5));
+  int checks = 0;
+  pacer.wait_for_turn([&] {
+    // They leave during the first wait, at t0+6 s.
+    if (++checks == 2) {
+      for (PacedSend& p : pending) p.sent();
+    }
+  });
+  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(clock.slept(), seconds(2));
+  const std::vector<MonoTime> times = pacer.send_times();
+  ASSERT_EQ(times.size(), 21u);
+  EXPECT_EQ(times.front(), t0 + seconds(6));
+  EXPECT_EQ(times.back(), t0 + seconds(7));
+}
+
 TEST(LongestRateWait, TakesTheLargestWaitOfTheFullRows) {
   const MonoTime t0{};
   std::deque<MonoTime> times;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "tests/fakes/riot/fake_riot.h"
@@ -332,6 +334,51 @@ TEST(RiotClientThreads, RequestsOfAllThreadsArePacedTogether) {
   testing::expect_windows_respected(all);
   // Past 100 sends the two-minute window made the threads wait.
   EXPECT_GT(clock.slept(), std::chrono::seconds(100));
+}
+
+// Riot counts requests as they arrive. With every new connection slow to make (the server holds
+// each TLS handshake back), the requests of several threads sharing one client on the real clock
+// still arrive at most 20 in any second and the server sees each send time the pacer stored.
+TEST(RiotClientArrivals, NoSecondOfArrivalsHoldsMoreThanTwenty) {
+  using namespace std::chrono_literals;
+  FakeRiotServer fake;
+  fake.set_reply("/ping", fakes::reply_of(200, "pong"));
+  fake.set_handshake_delay(300ms);
+  RiotClientSettings settings;
+  settings.domain = fake.domain();
+  settings.agent = testing::agent_settings_for(fake);
+  auto client = new_riot_client("europe", FakeRiotServer::kApiKey, settings);
+  constexpr int kThreads = 3, kEach = 15;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) {
+        if (!client->riot_request(client->base_url(), "/ping", nullptr).ok()) ++failures;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures, 0);
+  std::vector<std::chrono::steady_clock::time_point> arrivals;
+  for (const auto& r : fake.requests()) arrivals.push_back(r.arrived);
+  ASSERT_EQ(arrivals.size(), static_cast<size_t>(kThreads * kEach));
+  std::sort(arrivals.begin(), arrivals.end());
+  // The fake stamps a request once it has read it, a little after it left; the stamps of two
+  // requests may be late by different amounts, by no more than a scheduling slice.
+  constexpr auto kStampSlack = 5ms;
+  for (size_t i = 0; i + 20 < arrivals.size(); ++i) {
+    EXPECT_GE(arrivals[i + 20] - arrivals[i], 1s - kStampSlack)
+        << "arrivals " << i << " to " << i + 20;
+  }
+  // Every request left once its connection was made, after the handshake; in order, each arrival
+  // follows the send time stored for it.
+  const std::vector<MonoTime> sends = client->pacer().send_times();
+  ASSERT_EQ(sends.size(), arrivals.size());
+  EXPECT_GE(sends.front() - start, 300ms);
+  for (size_t i = 0; i < sends.size(); ++i) EXPECT_LE(sends[i], arrivals[i]) << i;
+  EXPECT_EQ(client->pacer().pending(), 0u);
 }
 
 }  // namespace

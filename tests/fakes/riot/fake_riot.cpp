@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -184,6 +185,20 @@ FakeRiotServer::FakeRiotServer(std::string api_key)
   server_->set_keep_alive_timeout(2);
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(1000);
+  // Runs on the worker thread that accepts the connection.
+  SSL_CTX_set_client_hello_cb(
+      server_->ssl_context(),
+      [](SSL*, int*, void* self) {
+        auto* fake = static_cast<FakeRiotServer*>(self);
+        std::chrono::milliseconds delay;
+        {
+          std::lock_guard lock(fake->mutex_);
+          delay = fake->handshake_delay_;
+        }
+        fake->wait_delay(delay);
+        return SSL_CLIENT_HELLO_SUCCESS;
+      },
+      this);
   server_->Get(".*",
                [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
   port_ = server_->bind_to_any_port("127.0.0.1");
@@ -220,6 +235,11 @@ void FakeRiotServer::set_api_key(std::string key) {
 void FakeRiotServer::set_time_source(std::function<std::chrono::steady_clock::time_point()> now) {
   std::lock_guard lock(mutex_);
   now_ = std::move(now);
+}
+
+void FakeRiotServer::set_handshake_delay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  handshake_delay_ = delay;
 }
 
 void FakeRiotServer::add_account(std::string puuid, std::string game_name, std::string tag_line) {

@@ -6,7 +6,8 @@
 //
 // It serves accounts, active regions, match ids, matches, timelines and champion masteries from
 // fixtures, checks the "X-Riot-Token" header (none: 401, another key: 403), can answer any status
-// on demand, and logs every request with its arrival time.
+// on demand, and logs every request with its arrival time. It can hold back the TLS handshake of
+// every new connection, as a distant server's round trips would.
 
 #include <chrono>
 #include <condition_variable>
@@ -86,6 +87,9 @@ class FakeRiotServer {
   void set_api_key(std::string key);
   // Clock of the arrival times in the request log.
   void set_time_source(std::function<std::chrono::steady_clock::time_point()> now);
+  // Every TLS handshake from now on waits this long on receiving the client's hello (cut short
+  // when the server stops).
+  void set_handshake_delay(std::chrono::milliseconds delay);
 
   // Fixtures. Accounts answer on every routing host, Riot IDs compared without ASCII case.
   void add_account(std::string puuid, std::string game_name, std::string tag_line);
@@ -128,6 +132,7 @@ class FakeRiotServer {
   bool stopping_ = false;
   std::string api_key_;
   std::function<std::chrono::steady_clock::time_point()> now_;
+  std::chrono::milliseconds handshake_delay_{0};
   std::vector<Account> accounts_;
   std::map<std::string, std::string> active_regions_;
   std::map<std::string, std::vector<FakeMatch>> matches_;  // by routing region
