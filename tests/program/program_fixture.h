@@ -609,16 +609,17 @@ class ProgramTest : public ::testing::Test {
     return most;
   }
 
-  // The Riot request log: arrival in ms after the first request, and the target.
+  // The Riot request log: arrival in ms after the first request, the client's port (one per
+  // connection) and the target.
   std::string request_log() const {
     const auto log = riot_.requests();
     std::string out;
     for (const auto& r : log) {
       out += fill(
-          "{} {}\n",
+          "{} {} {}\n",
           std::chrono::duration_cast<std::chrono::milliseconds>(r.arrived - log.front().arrived)
               .count(),
-          r.target);
+          r.client_port, r.target);
     }
     return out;
   }

@@ -73,6 +73,27 @@ class Program : public ProgramTest {
         kLimit);
   }
 
+  // The rows of the matches tab as the window shows them: the list's count, then for each row
+  // its champion, placement and provisional mark ("-" while hidden), joined by '|'.
+  std::vector<std::string> shown_matches(Driver& driver) {
+    const auto shown = [&](const std::string& name, const std::string& property) {
+      const std::string answer = driver.get(name, property);
+      return answer.rfind("ok ", 0) == 0 ? answer.substr(3) : "<" + answer + ">";
+    };
+    const std::string count = shown("match-list/matches", "count");
+    std::vector<std::string> out{count};
+    const bool number =
+        !count.empty() && count.find_first_not_of("0123456789") == std::string::npos;
+    for (int i = 0; number && i < std::stoi(count); ++i) {
+      const std::string row = fill("match-list/{}/", i);
+      const bool marked = shown(row + "provisional", "visible") == "true";
+      out.push_back(fill("{}|{}|{}", shown(row + "champion", "text"),
+                         shown(row + "placement", "text"),
+                         marked ? shown(row + "provisional", "text") : "-"));
+    }
+    return out;
+  }
+
   std::vector<std::string> match_rows() const {
     // The last column tells Riot's record from the one built from the block.
     return rows(
@@ -102,9 +123,11 @@ TEST_F(Program, FirstRunKeyScreenThenAccountAndItsHistoryWithinTheRateWindows) {
   }));
   EXPECT_EQ(value("SELECT count(*) FROM matches WHERE provisional != 0"), "0");
   // Both windows of the Riot web API held, over the instants the fake logged the arrivals. The
-  // fake stamps a request once it has read it, a little after it left, and two stamps may be
-  // late by different amounts: 5 ms are allowed for that, no more than a scheduling slice.
-  EXPECT_LE(busiest(1000ms - 5ms), 20u) << request_log();
+  // fake stamps a request once its thread has been woken and has read it, up to some 10 ms after
+  // it left on a loaded machine, so two stamps 20 requests apart may come closer than their
+  // sends by that much: 25 ms are allowed for it. (A request's connection set-up once made the
+  // arrivals 250 ms closer.)
+  EXPECT_LE(busiest(1000ms - 25ms), 20u) << request_log();
   EXPECT_LE(busiest(120s), 100u);
   for (const auto& request : riot_.requests()) {
     EXPECT_EQ(request.token, std::optional<std::string>(fakes::FakeRiotServer::kApiKey))
@@ -125,13 +148,25 @@ TEST_F(Program, FinishedGameIsProvisionalThenOneFinalMatch) {
   league_->set_json(kGameflowPath, gameflow("EndOfGame", kGame));
   league_->push_event(kEndOfGameEvent, arena_block(kGame, 2));
 
-  // Riot does not know the game yet: a provisional match from the block.
+  // Riot does not know the game yet: a provisional match from the block, in the database and
+  // on the matches tab.
   ASSERT_TRUE(eventually([&] {
     return match_rows() == std::vector<std::string>{std::string(kMatchId) + "|2|1|Ahri|block"};
   })) << ::testing::PrintToString(match_rows());
+  Driver driver(driver_socket());
+  ASSERT_EQ(driver.ask("click tab-matches"), "ok");
+  ASSERT_TRUE(driver.answers("get matches-page visible", "ok true"));
+  const std::vector<std::string> provisional{"1", "Ahri|2\u1D49|Provisoire"};
+  EXPECT_TRUE(eventually([&] { return shown_matches(driver) == provisional; }))
+      << ::testing::PrintToString(shown_matches(driver));
 
-  // Riot publishes it: its record replaces the provisional row, once.
-  riot_.add_match("europe", riot_match(kMatchId, kHistoryStartMs, 2));
+  // Riot publishes it, played half an hour ago (in the current season): its record replaces the
+  // provisional row, once.
+  const int64_t started_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count() -
+                             30 * 60 * 1000;
+  riot_.add_match("europe", riot_match(kMatchId, started_ms, 2));
   league_->set_json(kGameflowPath, R"({"phase":"Lobby"})");
   ASSERT_TRUE(nudge_until(
       [&] {
@@ -150,6 +185,18 @@ TEST_F(Program, FinishedGameIsProvisionalThenOneFinalMatch) {
   }
   EXPECT_EQ(value("SELECT count(*) FROM matches"), "1");
   EXPECT_EQ(value("SELECT count(*) FROM matches WHERE provisional != 0"), "0");
+
+  // The window shows the one final match, and its statistics count the game once.
+  const std::vector<std::string> final_match{"1", "Ahri|2\u1D49|-"};
+  EXPECT_TRUE(eventually([&] { return shown_matches(driver) == final_match; }))
+      << ::testing::PrintToString(shown_matches(driver));
+  ASSERT_EQ(driver.ask("click tab-challenge"), "ok");
+  ASSERT_TRUE(driver.answers("get home-page visible", "ok true"));
+  ASSERT_TRUE(driver.answers("click statistics-link", "ok")) << driver.ask("click statistics-link");
+  ASSERT_TRUE(driver.answers("get statistics-page visible", "ok true"));
+  EXPECT_EQ(driver.get("stat-card-1/title", "text"), "ok Tentatives");
+  EXPECT_TRUE(driver.answers("get stat-card-1/value text", "ok 1"))
+      << driver.get("stat-card-1/value", "text");
 }
 
 // Disabled: under a fully loaded machine the program crashes in Qt's layout engine while it lays

@@ -365,9 +365,11 @@ TEST(RiotClientArrivals, NoSecondOfArrivalsHoldsMoreThanTwenty) {
   for (const auto& r : fake.requests()) arrivals.push_back(r.arrived);
   ASSERT_EQ(arrivals.size(), static_cast<size_t>(kThreads * kEach));
   std::sort(arrivals.begin(), arrivals.end());
-  // The fake stamps a request once it has read it, a little after it left; the stamps of two
-  // requests may be late by different amounts, by no more than a scheduling slice.
-  constexpr auto kStampSlack = 5ms;
+  // The fake stamps a request once its thread has been woken and has read it: a stamp lags its
+  // send by 0.2 ms on an idle machine and by up to 9 ms on a loaded one (measured with eight runs
+  // at once, load 17 on 8 cores), so two stamps 20 requests apart may come closer than their
+  // sends by that much. 25 ms allows for it; a connection made after the turn used to add 300.
+  constexpr auto kStampSlack = 25ms;
   for (size_t i = 0; i + 20 < arrivals.size(); ++i) {
     EXPECT_GE(arrivals[i + 20] - arrivals[i], 1s - kStampSlack)
         << "arrivals " << i << " to " << i + 20;

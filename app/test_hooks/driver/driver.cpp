@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 #include <QWindow>
 #include <cstring>
@@ -60,7 +61,7 @@ QObject* find_in(QObject* object, const QString& name) {
   return nullptr;
 }
 
-QObject* find_object(const QString& name) {
+QObject* find_named(const QString& name) {
   for (QWindow* w : QGuiApplication::topLevelWindows()) {
     auto* quick = qobject_cast<QQuickWindow*>(w);
     if (!quick) continue;
@@ -68,6 +69,27 @@ QObject* find_object(const QString& name) {
     if (QObject* found = find_in(quick->contentItem(), name)) return found;
   }
   return nullptr;
+}
+
+// The first of that name strictly below `object`.
+QObject* find_below(QObject* object, const QString& name) {
+  if (auto* item = qobject_cast<QQuickItem*>(object)) {
+    for (QQuickItem* child : item->childItems()) {
+      if (QObject* found = find_in(child, name)) return found;
+    }
+  }
+  for (QObject* child : object->children()) {
+    if (QObject* found = find_in(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// A name, or a path of names "a/b/c": each one looked up below the one before.
+QObject* find_object(const QString& path) {
+  const QStringList names = path.split(QLatin1Char('/'));
+  QObject* found = find_named(names.front());
+  for (qsizetype i = 1; found && i < names.size(); ++i) found = find_below(found, names[i]);
+  return found;
 }
 
 bool effectively_enabled(QQuickItem* item) {

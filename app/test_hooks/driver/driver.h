@@ -16,8 +16,9 @@
 //                           shortly after answering "ok"; "missing" when there is none
 //   windows                 "ok" and the titles of every top-level window, separated by "|"
 //
-// The name "window" in get and click stands for that window itself. A release build compiles
-// the driver out.
+// The name "window" in get and click stands for that window itself. A name may also be a path
+// "a/b/c": b is looked up among the items below a, c below b, for names that repeat across the
+// window (the rows of a list, the fields of a card). A release build compiles the driver out.
 
 namespace th::test_hooks {
 

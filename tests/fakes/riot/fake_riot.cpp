@@ -305,6 +305,7 @@ void FakeRiotServer::handle(const httplib::Request& req, httplib::Response& res)
   if (req.has_header("X-Riot-Token")) r.token = req.get_header_value("X-Riot-Token");
   r.user_agent = req.get_header_value("User-Agent");
   r.accept_encoding = req.get_header_value("Accept-Encoding");
+  r.client_port = req.remote_port;
 
   FakeReply reply;
   {

@@ -55,6 +55,7 @@ struct FakeRequest {
   std::string user_agent;
   std::string accept_encoding;
   std::chrono::steady_clock::time_point arrived;  // from the time source (default: steady clock)
+  int client_port = 0;                            // the client's port: tells its connections apart
 };
 
 struct FakeMatch {
