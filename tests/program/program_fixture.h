@@ -507,9 +507,17 @@ class ProgramTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Nothing the test started outlives it: not the program runs, not the bus, nor anything
+    // they started in their process groups.
+    std::vector<pid_t> groups = keyring_ ? keyring_->pids() : std::vector<pid_t>{};
+    for (const auto& program : programs_) {
+      if (program->started()) groups.push_back(program->pid());
+    }
     programs_.clear();
     league_.reset();
     keyring_.reset();
+    EXPECT_TRUE(eventually([&] { return process_group_members(groups).empty(); }, 10s))
+        << ::testing::PrintToString(process_group_members(groups));
     if (HasFailure()) {
       for (const auto& log : logs_) {
         std::cerr << "--- " << log.string() << '\n' << read_file(log).substr(0, 20000) << '\n';
