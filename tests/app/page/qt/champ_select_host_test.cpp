@@ -240,6 +240,16 @@ TEST_F(ChampSelectHostTest, ASelectionIsDealtThenItsGameShownThenTheRecordedMatc
   EXPECT_FALSE(shown("in-game-notice"));
   EXPECT_TRUE(named(root_item_, "in-game-panel")->property("active").toBool());
   EXPECT_EQ(host_->in_game()->recent_rows().size(), 1);
+  // The in-game kind opens with the banner of the game, as the home page does with its own.
+  EXPECT_TRUE(named(root_item_, "in-game-banner")->property("active").toBool());
+  EXPECT_TRUE(shown("in-game-banner"));
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    test::settle();
+    harness_.save_png(harness_.grab(window_), mode == ThemeMode::dark ? "page_view_in_game_dark"
+                                                                      : "page_view_in_game_light");
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
 
   // The match is recorded: with the recap preference off the page goes home.
   RecordedMatch r;
