@@ -12,14 +12,6 @@
 
 namespace th {
 
-namespace {
-
-std::string account_label(const AccountRow& row) {
-  return row.game_name + "#" + row.tag_line;
-}
-
-}  // namespace
-
 void Page::refresh_account_data() {
   MatchesScreen& s = matches_screen;
   const std::shared_ptr<const AccountDirectory> directory = account_directory(*store);
@@ -48,7 +40,8 @@ void Page::refresh_account_data() {
   } else if (!accounts.empty()) {
     reference = accounts.front().puuid;
   }
-  std::vector<AccountItem> items = order_account_items(accounts, friend_form.friend_keys, reference);
+  std::vector<AccountItem> items =
+      order_account_items(accounts, friend_form.friend_keys, reference);
   if (old_friend_keys != friend_form.friend_keys) account_items.clear();
   set_account_items(std::move(items));
   show_selected_account();
@@ -184,9 +177,9 @@ void Page::refilter_match_list() {
   if (shown_kind != kMatchesKind && target_kind != kMatchesKind) return;
   MatchesScreen& s = matches_screen;
   bool reselect = false;
-  apply_match_filters(
-      s.rows, s.filters, match_scope(selected_season, format_filter), match_champion_lookup(),
-      *s.list, {[&](bool) { reselect = true; }, [this] { update_ring_state(); }});
+  apply_match_filters(s.rows, s.filters, match_scope(selected_season, format_filter),
+                      match_champion_lookup(), *s.list,
+                      {[&](bool) { reselect = true; }, [this] { update_ring_state(); }});
   if (reselect) select_match_from_list(false);
   redraw();
 }

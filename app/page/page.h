@@ -17,22 +17,22 @@
 #include <string_view>
 #include <vector>
 
-#include "app/card_grid/card_grid.h"
 #include "app/banner_art/state/banner_art.h"
+#include "app/card_grid/card_grid.h"
 #include "app/card_lift/card_lift.h"
+#include "app/champion_table/champion_table.h"
+#include "app/page/accounts/account_items.h"
 #include "app/page/champ_select/champ_select.h"
-#include "app/page/in_game/in_game.h"
-#include "app/stage/motion.h"
 #include "app/page/home/banner/home_banner.h"
 #include "app/page/home/content/banner_texts.h"
+#include "app/page/in_game/in_game.h"
 #include "app/page/matches/screen/matches_screen.h"
-#include "app/page/accounts/account_items.h"
-#include "app/champion_table/champion_table.h"
 #include "app/page/notices/notices.h"
 #include "app/page/page_event.h"
 #include "app/page/ring_hover/ring_hover.h"
 #include "app/page/statistics/statistics_page.h"
 #include "app/ring/ticks/ring.h"
+#include "app/stage/motion.h"
 #include "app/theme/motion_marker.h"
 #include "app/worker/frame.h"
 #include "app/worker/threads.h"
@@ -318,6 +318,9 @@ class Page {
   std::vector<TabEntry> tabs() const;
   // The per-frame motion bookkeeping before the elements are drawn.
   void render_page_bookkeeping();
+  // The eased progress of the stage sweep over the window: present while the champion-select
+  // page shows a deal whose first 0.9 s after its anchor are not over.
+  std::optional<double> stage_sweep_progress() const;
 
   // --- selects and inputs ---
   void on_account_chosen(std::optional<std::string> key);
@@ -488,8 +491,7 @@ class Page {
   void set_champion_sort(uint8_t sort);
   // A GameSession message (absent: no game); a RecentMatches message.
   void take_game_session_message(std::optional<ClientSession> update);
-  void take_recent_games(Result<std::vector<MatchListEntry>, std::string> result,
-                         uint64_t request);
+  void take_recent_games(Result<std::vector<MatchListEntry>, std::string> result, uint64_t request);
   void refresh_in_game_page();
   // The error text of the shown statistics.
   const std::optional<std::string>& shown_statistics_error() const;

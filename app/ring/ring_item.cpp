@@ -41,7 +41,8 @@ void RingSlotBoundsItem::set_cell(RingSlotBoundsCell cell) {
 }
 
 void RingSlotBoundsItem::store() {
-  if (!cell_ || !window()) return;
+  // Several banners may share the cell (one per page kind): only the one on screen stores.
+  if (!cell_ || !window() || !isVisible()) return;
   const QRectF r = mapRectToScene(boundingRect());
   store_banner_bounds(cell_, {r.x(), r.y(), r.width(), r.height()});
 }

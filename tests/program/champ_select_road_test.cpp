@@ -116,7 +116,7 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
   EXPECT_GE(*rise - *anchor, 760.0);
 
   // 2. Once the hand has settled, the teammate takes a favourite: its card gets the mark.
-  ASSERT_TRUE(driver.answers("get page-view host.stageBackdrop", "ok false"))
+  ASSERT_TRUE(driver.answers("get page-view host.champSelect.dealing", "ok false"))
       << "the entrance ends";
   EXPECT_EQ(host(driver, "champSelect.lastAllyMark"), "ok 0");
   const std::string picked = champ_select_session(kAhri, kKaisa);

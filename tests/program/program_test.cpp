@@ -153,10 +153,7 @@ TEST_F(Program, FinishedGameIsProvisionalThenOneFinalMatch) {
   EXPECT_EQ(value("SELECT count(*) FROM matches WHERE provisional != 0"), "0");
 }
 
-// Disabled: under a fully loaded machine the program crashes in Qt's layout engine while it lays
-// out the page body during this game (a use of a layout item already deleted). The crash is not
-// understood yet; run it with --gtest_also_run_disabled_tests.
-TEST_F(Program, DISABLED_GameCapturedAcrossAClientRestartWithNewPortAndPassword) {
+TEST_F(Program, GameCapturedAcrossAClientRestartWithNewPortAndPassword) {
   start_ready();
   if (HasFatalFailure()) return;
   wait_for_account();

@@ -10,7 +10,10 @@ PageFrameItem::PageFrameItem(QQuickItem* parent) : QQuickItem(parent) {}
 void PageFrameItem::set_page(Page* page) {
   page_ = page;
   if (page_) {
-    page_->on_redraw = [this] { emit pageChanged(); };
+    page_->on_redraw = [this] {
+      emit pageChanged();
+      emit sweepChanged();
+    };
     page_->on_animation_frame = [this] { ask_frame(); };
   }
   emit pageChanged();
@@ -23,7 +26,9 @@ void PageFrameItem::set_source(PageSource* source) {
   page_ = source ? source->page() : nullptr;
   if (source) {
     connect(source, &PageSource::changed, this, &PageFrameItem::pageChanged);
+    connect(source, &PageSource::changed, this, &PageFrameItem::sweepChanged);
     connect(source, &PageSource::frameRequested, this, &PageFrameItem::ask_frame);
+    connect(source, &PageSource::framed, this, &PageFrameItem::follow_sweep);
   }
   emit sourceChanged();
   emit pageChanged();
@@ -78,10 +83,38 @@ void PageFrameItem::ask_frame() {
 void PageFrameItem::on_frame() {
   frame_asked_ = false;
   if (source_) {
-    source_->frame();
+    source_->frame();  // follows the sweep when done
   } else if (page_) {
     page_->tick_page_transition();
+    follow_sweep();
   }
+}
+
+// The sweep moves on every frame of the deal, and once more to leave.
+void PageFrameItem::follow_sweep() {
+  const bool shown = page_ && page_->stage_sweep_progress().has_value();
+  if (shown || sweep_shown_) emit sweepChanged();
+  sweep_shown_ = shown;
+}
+
+QVariantMap PageFrameItem::sweep() const {
+  const std::optional<double> e = page_ ? page_->stage_sweep_progress() : std::nullopt;
+  QVariantMap out{{"shown", e.has_value()}};
+  if (!e) return out;
+  const StageBackdropSpec spec =
+      stage_backdrop(static_cast<float>(*e), static_cast<float>(width()),
+                     static_cast<float>(height()), dark_ ? ThemeMode::dark : ThemeMode::light);
+  const auto colour = [](Rgba c) { return QColor(c.r, c.g, c.b, c.a); };
+  QVariantList bands;
+  for (const StageBand& band : spec.bands) {
+    bands.push_back(QVariantMap{{"left", band.left},
+                                {"width", band.width},
+                                {"from", colour(band.from)},
+                                {"to", colour(band.to)}});
+  }
+  out["opacity"] = spec.opacity;
+  out["bands"] = bands;
+  return out;
 }
 
 }  // namespace th

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "app/page/frame/page_source.h"
 #include "app/page/page.h"
@@ -29,6 +30,9 @@ class PageFrameItem : public QQuickItem {
   Q_PROPERTY(QColor accentBackground READ accent_background NOTIFY darkChanged)
   Q_PROPERTY(QColor accentForeground READ accent_foreground NOTIFY darkChanged)
   Q_PROPERTY(QColor border READ border NOTIFY darkChanged)
+  // The stage sweep of a champion-select deal: {shown}, and while shown its opacity and its four
+  // bands {left, width, from, to} over the item's width.
+  Q_PROPERTY(QVariantMap sweep READ sweep NOTIFY sweepChanged)
 
  public:
   explicit PageFrameItem(QQuickItem* parent = nullptr);
@@ -53,6 +57,7 @@ class PageFrameItem : public QQuickItem {
   QColor accent_background() const { return role("accent.background"); }
   QColor accent_foreground() const { return role("accent.foreground"); }
   QColor border() const { return role("border"); }
+  QVariantMap sweep() const;
 
   Q_INVOKABLE void requestKind(int kind);
 
@@ -60,16 +65,19 @@ class PageFrameItem : public QQuickItem {
   void pageChanged();
   void darkChanged();
   void sourceChanged();
+  void sweepChanged();
 
  private:
   QColor role(const char* key) const;
   void ask_frame();
   void on_frame();
+  void follow_sweep();
 
   Page* page_ = nullptr;
   QPointer<PageSource> source_;
   bool dark_ = false;
   bool frame_asked_ = false;
+  bool sweep_shown_ = false;  // at the last frame: the frame after the sweep hides it
 };
 
 }  // namespace th

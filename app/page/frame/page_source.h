@@ -19,13 +19,14 @@ class PageSource : public QObject {
 
   Page* page() const { return page_; }
   // Runs after each frame of the window: the transition tick and the champion-select motion tick
-  // when they were asked for, then the page's per-frame motion bookkeeping (which asks for the next frame only while something
-  // moves).
+  // when they were asked for, then the page's per-frame motion bookkeeping (which asks for the next
+  // frame only while something moves).
   void frame();
 
  signals:
   void changed();         // the page redrew
   void frameRequested();  // the page asks for an animation frame
+  void framed();          // a frame's work ran
 
  protected:
   void set_page(Page* page) { page_ = page; }

@@ -128,16 +128,41 @@ PageFrameItem {
             height: column.height - body.y
             clip: true
 
+            // Only the shown kind follows the body's size: a hidden kind keeps its last size, so
+            // its layouts are not redone each time a notice or the window changes the body.
+            readonly property list<Item> kinds: [homePage, statisticsPage, matchesPage,
+                                                 champSelectPage, inGamePage]
+            function fit(kind: Item) {
+                kind.width = body.width
+                kind.height = body.height
+            }
+            function fitShown() {
+                const kind = root.host.shownKind
+                if (kind >= 0 && kind < body.kinds.length)
+                    body.fit(body.kinds[kind])
+            }
+            onWidthChanged: body.fitShown()
+            onHeightChanged: body.fitShown()
+            Component.onCompleted: {
+                for (let i = 0; i < body.kinds.length; ++i)
+                    body.fit(body.kinds[i])
+            }
+            // The type information of this module lacks the host's base type (see `source`).
+            Connections {
+                target: root.host // qmllint disable type
+                function onChanged() { body.fitShown() }
+            }
+
             HomePage {
+                id: homePage
                 objectName: "home-page"
-                anchors.fill: parent
                 visible: root.host.shownKind === 0
                 view: root.host.home
             }
 
             StatisticsPage {
+                id: statisticsPage
                 objectName: "statistics-page"
-                anchors.fill: parent
                 visible: root.host.shownKind === 1
                 pageModel: root.host.statistics
                 chartsModel: root.host.charts
@@ -145,19 +170,20 @@ PageFrameItem {
             }
 
             Item {
+                id: matchesPage
                 objectName: "matches-page"
-                anchors.fill: parent
                 visible: root.host.shownKind === 2
 
                 MatchesScreen {
                     anchors.fill: parent
                     screenModel: root.host.matches
+                    banner: pageBanner
                 }
             }
 
             Item {
+                id: champSelectPage
                 objectName: "champ-select-page"
-                anchors.fill: parent
                 visible: root.host.shownKind === 3
 
                 ChampSelectPage {
@@ -165,6 +191,7 @@ PageFrameItem {
                     anchors.fill: parent
                     anchors.rightMargin: 16
                     view: root.host.champSelect
+                    banner: pageBanner
                     sortControl: sortSelect
                 }
                 PageScrollbar {
@@ -174,13 +201,14 @@ PageFrameItem {
             }
 
             Item {
+                id: inGamePage
                 objectName: "in-game-page"
-                anchors.fill: parent
                 visible: root.host.shownKind === 4
 
                 InGamePage {
                     anchors.fill: parent
                     view: root.host.inGame
+                    banner: pageBanner
                 }
             }
 
@@ -191,14 +219,20 @@ PageFrameItem {
     }
 
     // Drawn over the page while a champion-select deal enters.
-    Item {
-        objectName: "stage-backdrop"
-        anchors.fill: parent
-        z: 2
-        visible: root.host.stageBackdrop
+    StageSweep {
+        frame: root
     }
 
     // qmllint disable unqualified
+    // The banner of the matches, champion-select and in-game kinds: the page's banner model of
+    // the shown kind, as the home page draws its own.
+    Component {
+        id: pageBanner
+        HomeBanner {
+            windowWidth: body.width
+            Component.onCompleted: root.host.home.attachBanner(this)
+        }
+    }
     Component {
         id: sortSelect
         PageSelect {

@@ -197,11 +197,6 @@ QVariantList PageHost::notices() const {
   return out;
 }
 
-bool PageHost::stage_backdrop() const {
-  // Drawn while the champion-select deal's entrance runs.
-  return page_->shown_kind == kChampSelectKind && page_->champ_select_deal.has_value();
-}
-
 QStringList PageHost::season_options() const {
   return options_of(page_->season_select);
 }

@@ -29,12 +29,12 @@
 #include <memory>
 
 #include "app/champion_table/champion_table.h"
-#include "app/page/accounts/view/accounts_model.h"
 #include "app/champion_table/view/champion_table_model.h"
+#include "app/page/accounts/view/accounts_model.h"
 #include "app/page/champ_select/view/champ_select_view.h"
-#include "app/page/in_game/view/in_game_view.h"
 #include "app/page/frame/page_source.h"
 #include "app/page/home/view/home_view.h"
+#include "app/page/in_game/view/in_game_view.h"
 #include "app/page/matches/page_view/matches_page_view.h"
 #include "app/page/page.h"
 #include "app/page/statistics/statistics_page.h"
@@ -54,7 +54,6 @@ class PageHost : public PageSource {
   Q_PROPERTY(bool fading READ fading NOTIFY changed)
   Q_PROPERTY(QString statusText READ status_text NOTIFY changed)
   Q_PROPERTY(QVariantList notices READ notices NOTIFY changed)
-  Q_PROPERTY(bool stageBackdrop READ stage_backdrop NOTIFY changed)
   Q_PROPERTY(QStringList seasonOptions READ season_options NOTIFY changed)
   Q_PROPERTY(int seasonIndex READ season_index NOTIFY changed)
   Q_PROPERTY(QStringList formatOptions READ format_options NOTIFY changed)
@@ -100,7 +99,6 @@ class PageHost : public PageSource {
   // One entry per notice in display order: id, message, tone (0 information, 1 warning,
   // 2 error) and iconName.
   QVariantList notices() const;
-  bool stage_backdrop() const;
   QStringList season_options() const;
   int season_index() const;
   QStringList format_options() const;

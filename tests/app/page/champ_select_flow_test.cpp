@@ -305,6 +305,32 @@ TEST_F(ChampSelectFlowTest, AStartSwitchesToTheHandAtOnceAndDealsItsFavouritesIn
   EXPECT_FALSE(card_entrance(stage, 0, clock.monotonic() + 761ms).waiting);
 }
 
+TEST_F(ChampSelectFlowTest, TheSweepRunsTheFirst900MsOfTheDealOnTheChampSelectPageOnly) {
+  EXPECT_FALSE(page->stage_sweep_progress());  // no deal
+  begin();
+  // Another kind shown over a running deal draws no sweep.
+  page->shown_kind = kHomeKind;
+  EXPECT_FALSE(page->stage_sweep_progress());
+  page->shown_kind = kChampSelectKind;
+
+  const MonoTime anchor = page->champ_select_deal->anchor;
+  struct Case {
+    std::chrono::milliseconds since_anchor;
+    std::optional<double> eased;
+  };
+  const Case cases[] = {
+      {0ms, 0.0}, {450ms, ease_out(0.5)}, {899ms, ease_out(899.0 / 900)}, {900ms, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.since_anchor.count());
+    clock.advance(std::chrono::duration_cast<Millis>(anchor + c.since_anchor - clock.monotonic()));
+    const std::optional<double> e = page->stage_sweep_progress();
+    ASSERT_EQ(e.has_value(), c.eased.has_value());
+    if (e) {
+      EXPECT_NEAR(*e, *c.eased, 1e-9);
+    }
+  }
+}
+
 TEST_F(ChampSelectFlowTest, TheDealWaitsForItsGates) {
   struct Case {
     const char* what;

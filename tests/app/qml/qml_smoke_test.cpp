@@ -167,6 +167,7 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
       {"ChartsRow.qml", {{"chartsModel", charts}}},
       {"TabBar.qml", {{"frame", QVariant::fromValue(objects.page.frame())}}},
       {"FadeOverlay.qml", {{"frame", QVariant::fromValue(objects.page.frame())}}},
+      {"StageSweep.qml", {{"frame", QVariant::fromValue(objects.page.frame())}}},
       {"PageView.qml", {{"host", QVariant::fromValue(objects.page.host())}}},
       {"PageAlert.qml",
        {{"message", "Une alerte"}, {"tone", 1}, {"iconName", "warning"}, {"colors", colors}}},

@@ -71,10 +71,12 @@ void ChampSelectView::note_deal(const HandMotion& motion) {
     return static_cast<double>(
         std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
   };
+  const bool dealing = dealing_;
   const double anchor = deal_anchor_ms_;
   const double start = deal_start_ms_;
   const double rise = first_card_rise_ms_;
   const std::uint32_t mark = last_ally_mark_;
+  dealing_ = motion.stage.stage_start.has_value();
   if (motion.stage.stage_start) {
     const std::optional<MonoTime>& entrance = motion.stage.entrance_start;
     deal_anchor_ms_ = ms(*motion.stage.stage_start);
@@ -86,7 +88,7 @@ void ChampSelectView::note_deal(const HandMotion& motion) {
     last_ally_mark_start_ = m.start;
     last_ally_mark_ = m.champion_id;
   }
-  if (anchor != deal_anchor_ms_ || start != deal_start_ms_ || rise != first_card_rise_ms_ ||
+  if (dealing != dealing_ || anchor != deal_anchor_ms_ || start != deal_start_ms_ || rise != first_card_rise_ms_ ||
       mark != last_ally_mark_)
     emit dealChanged();
 }

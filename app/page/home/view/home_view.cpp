@@ -34,6 +34,8 @@ void HomeView::set_dark(bool dark) {
   if (dark == palette_.dark()) return;
   palette_.set_dark(dark);
   if (banner_) banner_->set_dark(dark);
+  for (const QPointer<HomeBannerItem>& b : other_banners_)
+    if (b) b->set_dark(dark);
   if (grid_) grid_->set_dark(dark);
 }
 
@@ -63,6 +65,8 @@ void HomeView::refresh() {
   take(sort_index_,
        page_->sort_select.selected ? static_cast<int>(*page_->sort_select.selected) : -1);
   if (banner_) banner_->refresh();
+  for (const QPointer<HomeBannerItem>& b : other_banners_)
+    if (b) b->refresh();
   if (overlay_) {
     overlay_->set_motion(!reduced_motion());
     overlay_->refresh();
@@ -117,6 +121,15 @@ void HomeView::attach(QQuickItem* banner, QQuickItem* grid, QQuickItem* overlay)
     });
   }
   refresh();
+}
+
+void HomeView::attachBanner(QQuickItem* banner) {
+  auto* item = qobject_cast<HomeBannerItem*>(banner);
+  if (!item) return;
+  std::erase_if(other_banners_, [](const QPointer<HomeBannerItem>& b) { return b.isNull(); });
+  other_banners_.push_back(item);
+  item->set_dark(dark());
+  if (page_) item->set_page(page_);
 }
 
 }  // namespace th

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "app/page/home/home_page.h"
 #include "app/page/view_kit/view_palette.h"
@@ -56,6 +57,9 @@ class HomeView : public QObject {
   Q_INVOKABLE void chooseSort(int index);
   // The QML's banner, grid and overlay.
   Q_INVOKABLE void attach(QQuickItem* banner, QQuickItem* grid, QQuickItem* overlay);
+  // A banner of another page kind (it shows that kind's banner model); it follows the page as the
+  // home page's own does.
+  Q_INVOKABLE void attachBanner(QQuickItem* banner);
 
   bool dark() const { return palette_.dark(); }
   void set_dark(bool dark);
@@ -88,6 +92,7 @@ class HomeView : public QObject {
   QStringList sort_options_;
   int sort_index_ = 0;
   QPointer<HomeBannerItem> banner_;
+  std::vector<QPointer<HomeBannerItem>> other_banners_;
   QPointer<CardGridView> grid_;
   QPointer<CardLiftOverlay> overlay_;
   int changes_ = 0;

@@ -150,8 +150,31 @@ TEST_F(ChampSelectHostTest, ASelectionIsDealtThenItsGameShownThenTheRecordedMatc
   EXPECT_EQ(named(root_item_, "anvil-count")->findChild<QQuickItem*>()->property("text"), "3");
   EXPECT_TRUE(shown("stage-backdrop"));
 
-  // Mid-deal the canvas draws the rising cards; the first rose 760 ms after the deal.
+  // Halfway through its 0.9 s the sweep's bands cross the page and the layer has half faded.
   ASSERT_TRUE(page.champ_select_deal);
+  clock_.advance(450ms);
+  host_->frame();
+  test::settle();
+  QQuickItem* sweep = named(root_item_, "stage-backdrop");
+  ASSERT_TRUE(shown("stage-backdrop"));
+  EXPECT_NEAR(sweep->opacity(), 1 - ease_out(0.5), 1e-3);
+  QQuickItem* page_view = named(root_item_, "page-view");
+  EXPECT_EQ(sweep->width(), page_view->width());
+  EXPECT_EQ(sweep->height(), page_view->height());
+  // The centre band pair meets at g = W × (2e − 0.5).
+  EXPECT_NEAR(named(root_item_, "stage-band-2")->x(),
+              page_view->width() * (2 * ease_out(0.5) - 0.5), 0.5);
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    test::settle();
+    harness_.save_png(harness_.grab(window_), mode == ThemeMode::dark
+                                                  ? "page_view_stage_sweep_dark"
+                                                  : "page_view_stage_sweep_light");
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
+
+  // Mid-deal the canvas draws the rising cards; the first rose 760 ms after the deal. The sweep
+  // is over.
   EXPECT_EQ(*page.champ_select_deal->start + 380ms, page.champ_select_deal->anchor + 760ms);
   // The view gives the same times, in ms of the clock.
   const auto ms = [](MonoTime t) {
@@ -163,9 +186,11 @@ TEST_F(ChampSelectHostTest, ASelectionIsDealtThenItsGameShownThenTheRecordedMatc
   EXPECT_EQ(view.deal_start_ms(), ms(*page.champ_select_deal->start));
   EXPECT_EQ(view.first_card_rise_ms(), view.deal_anchor_ms() + 760);
   EXPECT_EQ(view.last_ally_mark(), 0);
-  clock_.advance(1100ms);
+  EXPECT_TRUE(view.dealing());
+  clock_.advance(650ms);
   host_->frame();
   test::settle();
+  EXPECT_FALSE(shown("stage-backdrop"));
   auto* canvas = qobject_cast<HandCanvas*>(named(root_item_, "hand-canvas"));
   ASSERT_NE(canvas, nullptr);
   canvas->refresh();
@@ -198,6 +223,7 @@ TEST_F(ChampSelectHostTest, ASelectionIsDealtThenItsGameShownThenTheRecordedMatc
   ASSERT_EQ(page.ally_pick_marks.size(), 1u);
   EXPECT_EQ(page.ally_pick_marks[0].champion_id, 5u);
   EXPECT_EQ(host_->champ_select()->last_ally_mark(), 5);
+  EXPECT_FALSE(host_->champ_select()->dealing()) << "the entrance is over";
 
   // The game starts during the selection; the end of the selection leads to it.
   ClientSession game;
@@ -227,6 +253,16 @@ TEST_F(ChampSelectHostTest, ASelectionIsDealtThenItsGameShownThenTheRecordedMatc
   EXPECT_FALSE(shown("in-game-notice"));
   EXPECT_TRUE(named(root_item_, "in-game-panel")->property("active").toBool());
   EXPECT_EQ(host_->in_game()->recent_rows().size(), 1);
+  // The in-game kind opens with the banner of the game, as the home page does with its own.
+  EXPECT_TRUE(named(root_item_, "in-game-banner")->property("active").toBool());
+  EXPECT_TRUE(shown("in-game-banner"));
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    test::settle();
+    harness_.save_png(harness_.grab(window_), mode == ThemeMode::dark ? "page_view_in_game_dark"
+                                                                      : "page_view_in_game_light");
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
 
   // The match is recorded: with the recap preference off the page goes home.
   RecordedMatch r;

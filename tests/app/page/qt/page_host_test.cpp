@@ -224,6 +224,19 @@ TEST_F(PageHostTest, ATabClickFadesToTheMatchesScreenAndAnIdlePageDrawsNoFrame) 
   EXPECT_TRUE(item(root_item_, "matches")->isVisible());
   EXPECT_EQ(item(root_item_, "matches-notice")->property("text").toString(), "Compte indisponible");
   EXPECT_FALSE(page.matches_screen.match_rows_in_flight);
+  // The banner of the page heads the screen.
+  QQuickItem* banner = item(item(root_item_, "matches-banner"), "home-banner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_GT(banner->height(), 0);
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    test::settle();
+    harness_.save_png(harness_.grab(window_), mode == ThemeMode::dark ? "page_view_matches_dark"
+                                                                      : "page_view_matches_light");
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
+  test::settle();
 
   QTest::qWait(50);
   const int frames = harness_.frames(window_);
