@@ -100,6 +100,10 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
   EXPECT_EQ(host(driver, "champSelect.countText"), "ok 3");
   EXPECT_EQ(driver.get("hand-grid", "visible"), "ok true");
   EXPECT_EQ(driver.get("anvil-notice", "visible"), "ok false");
+  // The banner counts the favourites still to validate that can be picked.
+  EXPECT_EQ(driver.get("champ-select-banner/banner-title", "text"), "ok Sélection des champions");
+  EXPECT_TRUE(driver.answers("get champ-select-banner/banner-detail text",
+                             "ok Champions de l'Enclume · 3 à valider et disponibles"));
   // The deal, on the frame clock: scheduled as the selection came in (its anchor). A new
   // selection reloads the account's statistics, so the hand gets its cards a moment later; the
   // cards are then timed from 380 ms after that moment (never before anchor + 380 ms), and the
@@ -124,6 +128,8 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
   league_->push_event(kChampSelectEvent, picked);
   EXPECT_TRUE(driver.answers("get page-view host.champSelect.lastAllyMark", fill("ok {}", kKaisa)));
   EXPECT_EQ(host(driver, "champSelect.countText"), "ok 3") << "the taken card stays in the hand";
+  EXPECT_TRUE(driver.answers("get champ-select-banner/banner-detail text",
+                             "ok Champions de l'Enclume · 2 à valider et disponibles"));
 
   // 3. The game starts: the selection's hand leaves and the game's page follows.
   league_->set_json(kGameflowPath, gameflow_playing("InProgress", kGame, kAhri));
@@ -134,7 +140,10 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
   EXPECT_EQ(driver.get("tab-in-game", "modelData.selected"), "ok true");
   EXPECT_EQ(driver.get("in-game-page", "visible"), "ok true");
   EXPECT_EQ(driver.ask("window active"), "ok false");
-  // The champion's record, and no game of Ahri yet this season.
+  // The banner names the champion; the champion's record, and no game of Ahri yet this season.
+  EXPECT_TRUE(driver.answers("get in-game-banner/banner-title text", "ok Ahri"));
+  EXPECT_EQ(driver.get("in-game-banner/banner-detail", "text"),
+            "ok Un top 1 validerait Ahri : 1 / 5");
   EXPECT_TRUE(driver.answers("get page-view host.inGame.kind", "ok 2"))
       << host(driver, "inGame.notice");
   EXPECT_TRUE(driver.answers("get page-view host.inGame.recentNotice",
