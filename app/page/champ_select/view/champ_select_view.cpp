@@ -88,8 +88,8 @@ void ChampSelectView::note_deal(const HandMotion& motion) {
     last_ally_mark_start_ = m.start;
     last_ally_mark_ = m.champion_id;
   }
-  if (dealing != dealing_ || anchor != deal_anchor_ms_ || start != deal_start_ms_ || rise != first_card_rise_ms_ ||
-      mark != last_ally_mark_)
+  if (dealing != dealing_ || anchor != deal_anchor_ms_ || start != deal_start_ms_ ||
+      rise != first_card_rise_ms_ || mark != last_ally_mark_)
     emit dealChanged();
 }
 
