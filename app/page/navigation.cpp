@@ -185,10 +185,13 @@ void Page::render_page_bookkeeping() {
   card_lift.prune_settled_lift_tracks(now);
   card_lift.prune_settled_hover_tracks(now);
   if (card_lift.card_lift_running(now)) ask_frame();
+  // A deal with a start is dropped only by a tick: its entrance may have ended since this
+  // frame's tick ran, and the schedule must not stay behind then.
   const bool entrance =
       champ_select_deal &&
-      stage_entrance_running(champ_select_deal->stage(),
-                             hand_grid->cards() ? hand_grid->cards()->size() : 0, now);
+      (champ_select_deal->start ||
+       stage_entrance_running(champ_select_deal->stage(),
+                              hand_grid->cards() ? hand_grid->cards()->size() : 0, now));
   if ((!ally_pick_marks.empty() || pending_hand_hover || entrance) && !stage_tick_requested) {
     // The frame asked for runs champ_select_motion_tick.
     stage_tick_requested = true;

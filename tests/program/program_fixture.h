@@ -644,4 +644,59 @@ class ProgramTest : public ::testing::Test {
   std::vector<fs::path> logs_;
 };
 
+// --- champion select and the game that follows ---
+
+inline constexpr char kChampSelectPath[] = "/lol-champ-select/v1/session";
+inline constexpr char kPickablePath[] = "/lol-champ-select/v1/pickable-champion-ids";
+inline constexpr char kDisabledPath[] = "/lol-champ-select/v1/disabled-champion-ids";
+// The client's REST interface spells it "favorte".
+inline constexpr char kCrowdFavoritesPath[] =
+    "/lol-lobby-team-builder/champ-select/v1/crowd-favorte-champion-list";
+inline constexpr char kChampSelectEvent[] = "OnJsonApiEvent_lol-champ-select_v1_session";
+
+// The gameflow session of an Arena champion select.
+inline std::string gameflow_champ_select() {
+  return R"({"phase":"ChampSelect","gameData":{"gameId":0,"queue":{"id":1750,"gameMode":"CHERRY"}}})";
+}
+
+// The gameflow session of a running Arena game in which the account plays `champion`.
+inline std::string gameflow_playing(const char* phase, uint64_t game_id, uint32_t champion) {
+  return nlohmann::json{
+      {"phase", phase},
+      {"gameData",
+       {{"gameId", game_id},
+        {"queue", {{"id", 1750}, {"gameMode", "CHERRY"}}},
+        {"playerChampionSelections", {{{"puuid", kMe}, {"championId", champion}}}}}}}
+      .dump();
+}
+
+// A champion-select session: the account in cell 0 intending `intent`, its teammate in cell 1
+// holding `ally_pick` (0: nothing yet), an opponent in cell 2 holding `opponent_pick`.
+inline std::string champ_select_session(uint32_t intent, uint32_t ally_pick,
+                                        uint32_t opponent_pick = 0) {
+  auto member = [](int cell, int team, uint32_t champion, uint32_t pick_intent) {
+    return nlohmann::json{{"cellId", cell},
+                          {"team", team},
+                          {"championId", champion},
+                          {"championPickIntent", pick_intent}};
+  };
+  return nlohmann::json{
+      {"localPlayerCellId", 0},
+      {"myTeam",
+       {member(0, 1, 0, intent), member(1, 1, ally_pick, 0), member(2, 2, opponent_pick, 0)}},
+      {"actions", nlohmann::json::array()},
+      {"bans",
+       {{"myTeamBans", nlohmann::json::array()}, {"theirTeamBans", nlohmann::json::array()}}}}
+      .dump();
+}
+
+// Serves a champion select: the session and the three champion lists (ids as JSON arrays).
+inline void serve_champ_select(fakes::FakeLeagueClient& client, const std::string& session,
+                               const std::string& pickable, const std::string& crowd_favorites) {
+  client.set_json(kChampSelectPath, session);
+  client.set_json(kPickablePath, pickable);
+  client.set_json(kDisabledPath, "[]");
+  client.set_json(kCrowdFavoritesPath, crowd_favorites);
+}
+
 }  // namespace th::program

@@ -12,11 +12,11 @@
 
 namespace th {
 
-inline constexpr std::string_view kAnvilTitle = "Champions de l\u2019Enclume";
+inline constexpr std::string_view kAnvilTitle = "Champions de l'Enclume";
 inline constexpr std::string_view kAnvilNotSent =
-    "Champions de l\u2019Enclume non communiqu\u00e9s par le client";
+    "Champions de l'Enclume non communiqu\u00e9s par le client";
 inline constexpr std::string_view kAnvilEmpty =
-    "Aucun Champion de l\u2019Enclume dans cette s\u00e9lection";
+    "Aucun Champion de l'Enclume dans cette s\u00e9lection";
 inline constexpr std::string_view kOtherChampions = "Autres champions";
 inline constexpr std::string_view kAllChampions = "Tous les champions";
 

@@ -13,15 +13,18 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJSValue>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 #include <QWindow>
 #include <cstring>
 #include <string>
@@ -46,19 +49,26 @@ QQuickWindow* first_window() {
 }
 
 // Every item below `item` (itself included), visual children first, then plain QObject
-// children, the first of that name.
-QObject* find_in(QObject* object, const QString& name) {
-  if (!object) return nullptr;
+// children, the first of that name. An item is most often both a visual and a QObject child of
+// its parent: each object is looked at once, or a deep tree would be walked exponentially often.
+QObject* find_in(QObject* object, const QString& name, QSet<QObject*>& seen) {
+  if (!object || seen.contains(object)) return nullptr;
+  seen.insert(object);
   if (object->objectName() == name) return object;
   if (auto* item = qobject_cast<QQuickItem*>(object)) {
     for (QQuickItem* child : item->childItems()) {
-      if (QObject* found = find_in(child, name)) return found;
+      if (QObject* found = find_in(child, name, seen)) return found;
     }
   }
   for (QObject* child : object->children()) {
-    if (QObject* found = find_in(child, name)) return found;
+    if (QObject* found = find_in(child, name, seen)) return found;
   }
   return nullptr;
+}
+
+QObject* find_in(QObject* object, const QString& name) {
+  QSet<QObject*> seen;
+  return find_in(object, name, seen);
 }
 
 QObject* find_named(const QString& name) {
@@ -90,6 +100,59 @@ QObject* find_object(const QString& path) {
   QObject* found = find_named(names.front());
   for (qsizetype i = 1; found && i < names.size(); ++i) found = find_below(found, names[i]);
   return found;
+// "a/b/c": c below b below a, each the first of its name under the one before.
+QObject* find_object(const QString& path) {
+  const QStringList names = path.split(QLatin1Char('/'));
+  QObject* object = find_named(names.front());
+  for (qsizetype i = 1; object && i < names.size(); ++i) {
+    QObject* below = nullptr;
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+      for (QQuickItem* child : item->childItems()) {
+        if ((below = find_in(child, names[i]))) break;
+      }
+    }
+    if (!below) {
+      for (QObject* child : object->children()) {
+        if ((below = find_in(child, names[i]))) break;
+      }
+    }
+    object = below;
+  }
+  return object;
+}
+
+// "a.b.c": property c of the object or map that property b of the object's property a holds.
+QVariant property_at(QObject* object, const std::string& path) {
+  QVariant value = QVariant::fromValue(object);
+  for (const QString& part : QString::fromStdString(path).split(QLatin1Char('.'))) {
+    // A QML "var" property holds a script value.
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+      value = value.value<QJSValue>().toVariant();
+    if (value.metaType().id() == QMetaType::QVariantMap) {
+      const QVariantMap map = value.toMap();
+      if (!map.contains(part)) return {};
+      value = map.value(part);
+      continue;
+    }
+    QObject* holder = value.value<QObject*>();
+    if (!holder) return {};
+    value = holder->property(part.toUtf8().constData());
+    if (!value.isValid()) return {};
+  }
+  return value;
+}
+
+// A small window of the driver's own that takes the focus, as another program's window would.
+void take_focus_away() {
+  static QPointer<QWindow> holder;
+  if (!holder) {
+    holder = new QWindow;
+    holder->setObjectName(QStringLiteral("driver-focus-holder"));
+    holder->setFlag(Qt::FramelessWindowHint);
+    holder->resize(1, 1);
+  }
+  holder->show();
+  holder->requestActivate();
 }
 
 bool effectively_enabled(QQuickItem* item) {
@@ -141,6 +204,10 @@ std::string answer(const std::string& line) {
     }
     return "ok " + titles;
   }
+  if (verb == "blur") {
+    take_focus_away();
+    return "ok";
+  }
   if (verb == "window" || verb == "grab" || verb == "minimize") {
     QQuickWindow* window = first_window();
     if (!window) return "missing";
@@ -166,7 +233,7 @@ std::string answer(const std::string& line) {
   QObject* object = find_object(name);
   if (!object) return "missing";
   if (verb == "get") {
-    const QVariant value = object->property(argument.c_str());
+    const QVariant value = property_at(object, argument);
     if (!value.isValid()) return "missing";
     return "ok " + text_of(value);
   }

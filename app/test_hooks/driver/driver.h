@@ -3,7 +3,9 @@
 // program listens there (a Unix stream socket, peers of its own user only) and answers one
 // request per line, on the UI thread, about the items of its windows found by objectName:
 //
-//   get <name> <property>   "ok <value>" (the property as text), "missing" when no item has it
+//   get <name> <property>   "ok <value>" (the property as text), "missing" when no item has it;
+//                           "a.b" reads property b of the object (or key b of the map) that
+//                           property a holds
 //   click <name>            a left click at the item's centre: "ok", "missing", "disabled"
 //                           (the item or an ancestor is disabled) or "hidden" (not visible)
 //   type <name> <text>      focus the item and type the text as key presses: "ok" or "missing"
@@ -15,6 +17,7 @@
 //   menu <text>             triggers the entry of that text of a popup menu (the tray icon's),
 //                           shortly after answering "ok"; "missing" when there is none
 //   windows                 "ok" and the titles of every top-level window, separated by "|"
+//   blur                    a small window of the driver's own takes the focus: "ok"
 //
 // The name "window" in get and click stands for that window itself. A name may also be a path
 // "a/b/c": b is looked up among the items below a, c below b, for names that repeat across the

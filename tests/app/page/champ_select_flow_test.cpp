@@ -394,6 +394,25 @@ TEST_F(ChampSelectFlowTest, AnEmptyHandIsDealtWithoutStartUntilItsCardsArrive) {
   EXPECT_FALSE(page->champ_select_deal);
 }
 
+TEST_F(ChampSelectFlowTest, ADealWhoseEntranceEndsAfterTheFramesTickIsDroppedByTheNextTick) {
+  begin();
+  ASSERT_TRUE(page->champ_select_deal);
+  page->render_page_bookkeeping();
+  EXPECT_TRUE(page->stage_tick_requested);
+  // The frame's tick runs just before the last card settles, its bookkeeping just after.
+  clock.advance(380ms + 380ms + 2 * 110ms + 700ms - 1ms);
+  page->champ_select_motion_tick();
+  ASSERT_TRUE(page->champ_select_deal);
+  clock.advance(2ms);
+  page->render_page_bookkeeping();
+  EXPECT_TRUE(page->stage_tick_requested);
+  page->champ_select_motion_tick();
+  EXPECT_FALSE(page->champ_select_deal);
+  // Nothing moves any more: no tick is asked for.
+  page->render_page_bookkeeping();
+  EXPECT_FALSE(page->stage_tick_requested);
+}
+
 TEST_F(ChampSelectFlowTest, AnAllyPickIsMarkedOnlyOnceItsCardHasEntered) {
   begin();
   ChampSelectSession taken = session();

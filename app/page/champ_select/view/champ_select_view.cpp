@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <chrono>
 
 namespace th {
 
@@ -59,9 +60,37 @@ void ChampSelectView::attach(QQuickItem* hand_grid, QQuickItem* others_grid, QQu
 }
 
 void ChampSelectView::set_hand_motion(HandMotion motion, std::function<MonoTime()> clock) {
+  note_deal(motion);
   hand_motion_ = std::move(motion);
   clock_ = std::move(clock);
   push_hand_motion();
+}
+
+void ChampSelectView::note_deal(const HandMotion& motion) {
+  const auto ms = [](MonoTime t) {
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+  };
+  const bool dealing = dealing_;
+  const double anchor = deal_anchor_ms_;
+  const double start = deal_start_ms_;
+  const double rise = first_card_rise_ms_;
+  const std::uint32_t mark = last_ally_mark_;
+  dealing_ = motion.stage.stage_start.has_value();
+  if (motion.stage.stage_start) {
+    const std::optional<MonoTime>& entrance = motion.stage.entrance_start;
+    deal_anchor_ms_ = ms(*motion.stage.stage_start);
+    deal_start_ms_ = entrance ? ms(*entrance) : -1;
+    first_card_rise_ms_ = entrance ? ms(card_entrance_start(*entrance, 0)) : -1;
+  }
+  for (const AllyPickMark& m : motion.marks) {
+    if (last_ally_mark_start_ && m.start <= *last_ally_mark_start_) continue;
+    last_ally_mark_start_ = m.start;
+    last_ally_mark_ = m.champion_id;
+  }
+  if (dealing != dealing_ || anchor != deal_anchor_ms_ || start != deal_start_ms_ ||
+      rise != first_card_rise_ms_ || mark != last_ally_mark_)
+    emit dealChanged();
 }
 
 void ChampSelectView::push_hand_motion() {

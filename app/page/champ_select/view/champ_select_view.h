@@ -39,6 +39,15 @@ class ChampSelectView : public QObject {
   Q_PROPERTY(QColor mutedForeground READ muted_foreground NOTIFY themeChanged)
   Q_PROPERTY(QColor border READ border NOTIFY themeChanged)
   Q_PROPERTY(QColor background READ background NOTIFY themeChanged)
+  // Whether a deal is scheduled; the last deal handed over, in ms of the frame clock (-1: none):
+  // the instant it was scheduled, the start its cards are timed from and the instant its first
+  // card begins to rise (both -1 while it has no card); and the champion of the newest ally-pick
+  // mark (0: none). Read by tests and whoever drives the window.
+  Q_PROPERTY(bool dealing READ dealing NOTIFY dealChanged)
+  Q_PROPERTY(double dealAnchorMs READ deal_anchor_ms NOTIFY dealChanged)
+  Q_PROPERTY(double dealStartMs READ deal_start_ms NOTIFY dealChanged)
+  Q_PROPERTY(double firstCardRiseMs READ first_card_rise_ms NOTIFY dealChanged)
+  Q_PROPERTY(int lastAllyMark READ last_ally_mark NOTIFY dealChanged)
 
  public:
   explicit ChampSelectView(QObject* parent = nullptr);
@@ -94,10 +103,16 @@ class ChampSelectView : public QObject {
   QColor muted_foreground() const { return role("muted.foreground"); }
   QColor border() const { return role("border"); }
   QColor background() const { return role("background"); }
+  bool dealing() const { return dealing_; }
+  double deal_anchor_ms() const { return deal_anchor_ms_; }
+  double deal_start_ms() const { return deal_start_ms_; }
+  double first_card_rise_ms() const { return first_card_rise_ms_; }
+  int last_ally_mark() const { return static_cast<int>(last_ally_mark_); }
 
  signals:
   void themeChanged();
   void changed();
+  void dealChanged();
 
  private:
   QColor role(std::string_view key) const;
@@ -120,7 +135,14 @@ class ChampSelectView : public QObject {
   QPointer<HandCanvas> canvas_;
   std::optional<HandMotion> hand_motion_;
   std::function<MonoTime()> clock_;
+  bool dealing_ = false;
+  double deal_anchor_ms_ = -1;
+  double deal_start_ms_ = -1;
+  double first_card_rise_ms_ = -1;
+  std::uint32_t last_ally_mark_ = 0;
+  std::optional<MonoTime> last_ally_mark_start_;
   void push_hand_motion();
+  void note_deal(const HandMotion& motion);
 };
 
 // The chevron of the others' toggle, drawn from its 24-unit outline at the item's size.

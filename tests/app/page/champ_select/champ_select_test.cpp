@@ -34,9 +34,9 @@ TEST(ChampSelectStatus, FirstApplicableRuleGivesTheText) {
       {"statistics loading", loading, R::NotLoaded, "Chargement des statistiques\u2026"},
       {"no account", no_account, R::NotLoaded, "Compte indisponible"},
       {"list absent", test::ready_inputs(std::nullopt), R::ListAbsent,
-       "Champions de l\u2019Enclume non communiqu\u00e9s par le client"},
+       "Champions de l'Enclume non communiqu\u00e9s par le client"},
       {"list empty", test::ready_inputs(0), R::ListEmpty,
-       "Aucun Champion de l\u2019Enclume dans cette s\u00e9lection"},
+       "Aucun Champion de l'Enclume dans cette s\u00e9lection"},
       {"list present", test::ready_inputs(4), R::None, ""},
       {"no snapshot", no_snapshot, R::None, ""},
   };

@@ -126,7 +126,7 @@ TEST(ChampSelectView, SectionsShownByState) {
       {"hand, others open", test::ready_inputs(3), true, true, true, false, true, true,
        "Autres champions", ""},
       {"empty list", test::ready_inputs(0), false, false, false, true, true, false,
-       "Autres champions", "Aucun Champion de l\u2019Enclume dans cette s\u00e9lection"},
+       "Autres champions", "Aucun Champion de l'Enclume dans cette s\u00e9lection"},
       {"absent list", test::ready_inputs(std::nullopt), false, false, false, false, true, false,
        "Tous les champions", ""},
       {"loading", loading, false, false, false, true, false, false, "",

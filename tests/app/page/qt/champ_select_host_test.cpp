@@ -176,6 +176,17 @@ TEST_F(ChampSelectHostTest, ASelectionIsDealtThenItsGameShownThenTheRecordedMatc
   // Mid-deal the canvas draws the rising cards; the first rose 760 ms after the deal. The sweep
   // is over.
   EXPECT_EQ(*page.champ_select_deal->start + 380ms, page.champ_select_deal->anchor + 760ms);
+  // The view gives the same times, in ms of the clock.
+  const auto ms = [](MonoTime t) {
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+  };
+  const ChampSelectView& view = *host_->champ_select();
+  EXPECT_EQ(view.deal_anchor_ms(), ms(page.champ_select_deal->anchor));
+  EXPECT_EQ(view.deal_start_ms(), ms(*page.champ_select_deal->start));
+  EXPECT_EQ(view.first_card_rise_ms(), view.deal_anchor_ms() + 760);
+  EXPECT_EQ(view.last_ally_mark(), 0);
+  EXPECT_TRUE(view.dealing());
   clock_.advance(650ms);
   host_->frame();
   test::settle();
@@ -211,6 +222,8 @@ TEST_F(ChampSelectHostTest, ASelectionIsDealtThenItsGameShownThenTheRecordedMatc
   host_->apply_message(msg::ChampSelect{taken});
   ASSERT_EQ(page.ally_pick_marks.size(), 1u);
   EXPECT_EQ(page.ally_pick_marks[0].champion_id, 5u);
+  EXPECT_EQ(host_->champ_select()->last_ally_mark(), 5);
+  EXPECT_FALSE(host_->champ_select()->dealing()) << "the entrance is over";
 
   // The game starts during the selection; the end of the selection leads to it.
   ClientSession game;
