@@ -81,25 +81,6 @@ QObject* find_named(const QString& name) {
   return nullptr;
 }
 
-// The first of that name strictly below `object`.
-QObject* find_below(QObject* object, const QString& name) {
-  if (auto* item = qobject_cast<QQuickItem*>(object)) {
-    for (QQuickItem* child : item->childItems()) {
-      if (QObject* found = find_in(child, name)) return found;
-    }
-  }
-  for (QObject* child : object->children()) {
-    if (QObject* found = find_in(child, name)) return found;
-  }
-  return nullptr;
-}
-
-// A name, or a path of names "a/b/c": each one looked up below the one before.
-QObject* find_object(const QString& path) {
-  const QStringList names = path.split(QLatin1Char('/'));
-  QObject* found = find_named(names.front());
-  for (qsizetype i = 1; found && i < names.size(); ++i) found = find_below(found, names[i]);
-  return found;
 // "a/b/c": c below b below a, each the first of its name under the one before.
 QObject* find_object(const QString& path) {
   const QStringList names = path.split(QLatin1Char('/'));
