@@ -6,66 +6,73 @@ import Tallyhorn.Statistics
 
 // The charts row: up to three panels side by side, each with its title and its chart or its
 // empty text.
-RowLayout {
+// The panels sit in a positioner, not a layout: Qt 6.4's layouts can read a delegate the repeater
+// has just freed when they rearrange during its rebuild.
+Item {
     id: root
     objectName: "charts"
     required property ChartsRowModel chartsModel
     readonly property var colors: chartsModel.palette.colors
-    spacing: 12
+    readonly property real spacing: 12
+    readonly property real panelWidth: panels.count > 0
+        ? Math.max(0, (width - spacing * (panels.count - 1)) / panels.count) : 0
 
-    Repeater {
-        model: root.chartsModel.panels
-        delegate: Rectangle {
-            id: panel
-            required property var modelData
-            required property int index
-            objectName: "chart-panel-" + index
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.preferredWidth: 1
-            Layout.minimumWidth: 0
-            radius: 6
-            color: root.colors["muted.background"]
-            border.width: 1
-            border.color: root.colors["border"]
+    Row {
+        anchors.fill: parent
+        spacing: root.spacing
+        Repeater {
+            id: panels
+            model: root.chartsModel.panels
+            delegate: Rectangle {
+                id: panel
+                required property var modelData
+                required property int index
+                objectName: "chart-panel-" + index
+                width: root.panelWidth
+                height: root.height
+                radius: 6
+                color: root.colors["muted.background"]
+                border.width: 1
+                border.color: root.colors["border"]
 
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.margins: 12
-                spacing: 8
-                Text {
-                    objectName: "chart-title"
-                    Layout.fillWidth: true
-                    text: panel.modelData.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: "Unbounded"
-                    font.weight: Font.DemiBold
-                    font.pixelSize: 14
-                    color: root.colors["foreground"]
-                }
-                Item {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.minimumHeight: 0
-                    ChartItem {
-                        objectName: panel.modelData.chartId
-                        visible: panel.modelData.hasChart
-                        anchors.fill: parent
-                        charts: root.chartsModel
-                        index: panel.index
-                    }
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 8
                     Text {
-                        objectName: "chart-empty"
-                        visible: !panel.modelData.hasChart
-                        anchors.fill: parent
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        text: panel.modelData.emptyText
+                        objectName: "chart-title"
+                        Layout.fillWidth: true
+                        text: panel.modelData.title
                         textFormat: Text.PlainText
-                        font.family: "Inter Variable"
+                        elide: Text.ElideRight
+                        font.family: "Unbounded"
+                        font.weight: Font.DemiBold
                         font.pixelSize: 14
-                        color: root.colors["muted.foreground"]
+                        color: root.colors["foreground"]
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.minimumHeight: 0
+                        ChartItem {
+                            objectName: panel.modelData.chartId
+                            visible: panel.modelData.hasChart
+                            anchors.fill: parent
+                            charts: root.chartsModel
+                            index: panel.index
+                        }
+                        Text {
+                            objectName: "chart-empty"
+                            visible: !panel.modelData.hasChart
+                            anchors.fill: parent
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            text: panel.modelData.emptyText
+                            textFormat: Text.PlainText
+                            font.family: "Inter Variable"
+                            font.pixelSize: 14
+                            color: root.colors["muted.foreground"]
+                        }
                     }
                 }
             }

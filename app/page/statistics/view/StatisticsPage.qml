@@ -79,22 +79,27 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
+    // Repeaters live in positioners, never directly in a layout: Qt 6.4's layouts can read a
+    // delegate the repeater has just freed when they rearrange during its rebuild.
+    Row {
+        id: cardRow
         objectName: "statistics-cards"
         visible: root.pageModel.hasStatistics
         Layout.fillWidth: true
         spacing: 12
+        readonly property real cardWidth: cardRepeater.count > 0
+            ? Math.max(0, (width - spacing * (cardRepeater.count - 1)) / cardRepeater.count) : 0
         Repeater {
+            id: cardRepeater
             model: root.pageModel.cards
             delegate: Rectangle {
                 id: card
                 required property var modelData
                 required property int index
                 objectName: "stat-card-" + index
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.alignment: Qt.AlignVCenter
-                implicitHeight: cardColumn.implicitHeight + 24
+                width: cardRow.cardWidth
+                height: cardColumn.implicitHeight + 24
+                y: (cardRow.height - height) / 2
                 radius: 6
                 color: root.colors["muted.background"]
                 border.width: 1
@@ -151,7 +156,7 @@ ColumnLayout {
             implicitHeight: tabRow.implicitHeight + 4
             radius: 6
             color: root.colors["tab_bar.segmented.background"]
-            RowLayout {
+            Row {
                 id: tabRow
                 anchors.centerIn: parent
                 spacing: 2

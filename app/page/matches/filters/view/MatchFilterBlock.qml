@@ -49,7 +49,7 @@ ColumnLayout {
         border.width: 1
         border.color: root.colors["border"]
 
-        RowLayout {
+        Row {
             id: toggles
             anchors.centerIn: parent
             spacing: 4
