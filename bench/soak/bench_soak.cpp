@@ -18,6 +18,11 @@ constexpr int kGames = 200;
 constexpr uint64_t kFirstGame = 7'400'000'000;
 // Longer than Riot's 120 s window: the import of a finished game may wait for it.
 constexpr std::chrono::minutes kGameLimit{4};
+// The background threads' clock runs only this much faster than real time here. Riot's pacing
+// keeps the real clock, and a watch pass waiting for its long window must still end within the
+// 30 minutes after a stored block during which block passes follow their schedule (6 real
+// minutes at this rate; at the end-to-end tests' rate they would be 45 s).
+constexpr const char* kSoakClockRate = "5";
 
 long resident_kb(pid_t pid) {
   std::ifstream status(fill("/proc/{}/status", pid));
@@ -42,6 +47,7 @@ class Soak : public ProgramTest {
     league_->set_json(kGameflowPath, R"({"phase":"Lobby"})");
     league_->start();
     write_config("close_to_tray = false\n");
+    extra_env_["TH_TEST_CLOCK_RATE"] = kSoakClockRate;
     program_ = &start();
     Driver driver(driver_socket());
     if (!driver.answers("get settings-view visible", "ok true")) return false;
