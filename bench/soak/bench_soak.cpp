@@ -46,7 +46,9 @@ class Soak : public ProgramTest {
                                           kGameName, kTag, kMe));
     league_->set_json(kGameflowPath, R"({"phase":"Lobby"})");
     league_->start();
-    write_config("close_to_tray = false\n");
+    // Each ended game leads back to the challenge, not to its recap: the window stays on the
+    // home page between the games.
+    write_config("close_to_tray = false\nopen_recap_at_match_end = false\n");
     extra_env_["TH_TEST_CLOCK_RATE"] = kSoakClockRate;
     program_ = &start();
     Driver driver(driver_socket());
