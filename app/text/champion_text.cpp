@@ -11,7 +11,8 @@ std::string ordinal_placement(std::optional<uint8_t> placement, std::string_view
 
 EmphasizedText champion_progress_text(const ChampionStats& row) {
   std::string detail;
-  const std::optional<CalendarDate> first_top1 = row.season ? row.season->first_top1 : std::nullopt;
+  const CalendarDate* first_top1 =
+      row.season && row.season->first_top1 ? &*row.season->first_top1 : nullptr;
   if (row.status == ChampionStatus::NotPlayed || row.games == 0) {
     detail = " \u00B7 jamais joué";
   } else if (row.status == ChampionStatus::Validated && first_top1) {
