@@ -33,6 +33,20 @@ long resident_kb(pid_t pid) {
   return -1;
 }
 
+// The resident size once it has stopped moving: the same, within 256 kB, over three readings a
+// second apart (at most 30 s).
+long settled_resident_kb(pid_t pid) {
+  long last = resident_kb(pid);
+  int steady = 0;
+  for (int i = 0; i < 30 && steady < 3; ++i) {
+    std::this_thread::sleep_for(1s);
+    const long now = resident_kb(pid);
+    steady = std::labs(now - last) < 256 ? steady + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
 class Soak : public ProgramTest {
  public:
   void TestBody() override {}
@@ -120,18 +134,21 @@ void BM_SoakOfGames(benchmark::State& state) {
       break;
     }
     long first_kb = 0;
+    long final_kb = 0;
     for (int i = 0; i < kGames; ++i) {
       if (!soak.play(i)) {
         state.SkipWithError("a game was not captured");
         break;
       }
       if (i == 0) {
-        // The first game final: its memory is the reference.
+        // The first game final: its memory is the reference, read once the resident size has
+        // stopped moving (the reading when the match turned final is printed beside it).
         if (!soak.settle_first()) {
           state.SkipWithError("the first game did not become final");
           break;
         }
-        first_kb = resident_kb(soak.program_->pid());
+        final_kb = resident_kb(soak.program_->pid());
+        first_kb = settled_resident_kb(soak.program_->pid());
       }
     }
     const bool settled = soak.settle();
@@ -140,10 +157,13 @@ void BM_SoakOfGames(benchmark::State& state) {
     const std::string all = soak.value("SELECT count(*) FROM matches");
     std::printf("games: %d, final matches: %s, stored matches: %s\n", kGames, finals.c_str(),
                 all.c_str());
-    std::printf("resident memory after the first game: %ld kB, at the end: %ld kB\n", first_kb,
-                end_kb);
+    std::printf(
+        "resident memory when the first game turned final: %ld kB, once settled: %ld kB, at the "
+        "end: %ld kB\n",
+        final_kb, first_kb, end_kb);
     state.counters["final_matches"] = std::stod(finals.empty() ? "0" : finals);
     state.counters["stored_matches"] = std::stod(all.empty() ? "0" : all);
+    state.counters["rss_first_final_MB"] = final_kb / 1024.0;
     state.counters["rss_first_game_MB"] = first_kb / 1024.0;
     state.counters["rss_end_MB"] = end_kb / 1024.0;
     state.counters["rss_growth_pct"] =
