@@ -12,9 +12,10 @@ namespace th::app {
 
 namespace fs = std::filesystem;
 
-LaunchFailure config_failure(std::string_view detail) {
+LaunchFailure config_failure(std::string_view detail, const std::optional<fs::path>& config_path) {
   return {{fill("Configuration introuvable ou invalide : {}", detail),
-           "Corrigez ou supprimez %APPDATA%\\tallyhorn\\config.toml."},
+           fill("Corrigez ou supprimez {}.",
+                config_path ? config_path->string() : "$XDG_DATA_HOME/tallyhorn/config.toml")},
           Preferences{}};
 }
 
@@ -69,15 +70,21 @@ bool SharedRiotClient::platform_in_region(std::string_view platform) const {
 Result<LaunchState, LaunchFailure> load_launch_state(CredentialStore& credentials) {
   // 1-2. The data folder, created with its parents.
   const auto folder = data_folder();
-  if (!folder) return err(config_failure("la variable APPDATA n'est pas définie."));
+  if (!folder) return err(config_failure("la variable APPDATA n'est pas définie.", std::nullopt));
+  const fs::path config_path = *folder / "config.toml";
   std::error_code ec;
   fs::create_directories(*folder, ec);
-  if (ec) return err(config_failure(ec.message()));
+  if (ec) return err(config_failure(ec.message(), config_path));
 
-  // 3. The settings; a missing file gives the defaults.
-  const fs::path config_path = *folder / "config.toml";
+  // 3. The settings; a missing file gives the defaults. The line already says that the settings
+  // are invalid: it carries the path and the cause alone, not the error's own prefix.
   auto loaded = load_config(config_path, credentials);
-  if (!loaded) return err(config_failure(core_error_message(loaded.error())));
+  if (!loaded) {
+    const CoreError& error = loaded.error();
+    return err(config_failure(
+        error.kind == CoreError::Kind::InvalidConfig ? error.text : core_error_message(error),
+        config_path));
+  }
   Config config = std::move(*loaded);
 
   // 4. The season table, or the shipped one with a notice.

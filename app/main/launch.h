@@ -40,8 +40,10 @@ struct LaunchFailure {
 };
 
 // The failure of the settings: "Configuration introuvable ou invalide : {detail}" and the line
-// that says which file to fix, with the default preferences.
-LaunchFailure config_failure(std::string_view detail);
+// that names the file to fix (`config_path`; none when the data folder is unknown: the place the
+// data folder is taken from), with the default preferences.
+LaunchFailure config_failure(std::string_view detail,
+                             const std::optional<std::filesystem::path>& config_path);
 
 // The Riot web API as the store sees it, over the one shared client that the settings screen
 // also holds: each operation forwards to the client's operation of the same name, arguments and

@@ -173,15 +173,22 @@ CoreResult<void> apply_chosen_package(const UpdaterHost& host, const fs::path& u
   return {};
 }
 
-StartupUpdate startup_update_step(bool logon, CredentialStore& credentials,
-                                  const UpdaterHost& host) {
+StartupUpdate startup_update_step(bool logon, const UpdaterHost& host) {
   const auto context = update_context();
   if (!context) return {};
   const auto folder = data_folder();
   if (!folder) return {};
-  const auto config = load_config(*folder / "config.toml", credentials);
-  if (!config) return {};
-  const auto& channel = config->preferences.update_channel;
+  // Only the channel is needed: the file alone, without the key of the credential store (the
+  // launch reads that once, later). No file: the defaults.
+  const fs::path path = *folder / "config.toml";
+  std::error_code ec;
+  Config config;
+  if (fs::status(path, ec).type() != fs::file_type::not_found) {
+    auto read = read_config_file(path);
+    if (!read) return {};
+    config = std::move(*read);
+  }
+  const auto& channel = config.preferences.update_channel;
   const bool beta = !channel || *channel == UpdateChannel::Beta;
   auto outcome = apply_staged_update(host, context->updates_folder, context->public_key,
                                      context->version, beta, logon);

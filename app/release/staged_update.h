@@ -99,9 +99,9 @@ struct StartupUpdate {
   bool operator==(const StartupUpdate&) const = default;
 };
 
-// The start-up step: the update context and `config.toml` of the data folder (for the channel);
-// without either, or when the settings cannot be read, nothing happens.
-StartupUpdate startup_update_step(bool logon, CredentialStore& credentials,
-                                  const UpdaterHost& host = this_program());
+// The start-up step: the update context and `config.toml` of the data folder (for the channel;
+// the credential store is not asked); without either, or when the file cannot be read, nothing
+// happens.
+StartupUpdate startup_update_step(bool logon, const UpdaterHost& host = this_program());
 
 }  // namespace th::release

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -28,40 +29,41 @@ constexpr std::array<std::string_view, 9> kKnownKeys = {
     "riot_api_key", "riot_id",        "region",        "tray_notice_shown",      "close_to_tray",
     "theme",        "update_channel", "champion_sort", "open_recap_at_match_end"};
 
+// The reader's causes are the user's to read: French, with the place in the file.
 std::string position_text(const toml::source_region& where) {
-  return fill(" at line {} column {}", where.begin.line, where.begin.column);
+  return fill(" à la ligne {}, colonne {}", where.begin.line, where.begin.column);
 }
 
 std::string_view type_name(toml::node_type type) {
   switch (type) {
     case toml::node_type::string:
-      return "a string";
+      return "un texte";
     case toml::node_type::integer:
-      return "an integer";
+      return "un entier";
     case toml::node_type::floating_point:
-      return "a float";
+      return "un nombre décimal";
     case toml::node_type::boolean:
-      return "a boolean";
+      return "un booléen";
     case toml::node_type::date:
-      return "a local date";
+      return "une date";
     case toml::node_type::time:
-      return "a local time";
+      return "une heure";
     case toml::node_type::date_time:
-      return "a date-time";
+      return "une date et heure";
     case toml::node_type::array:
-      return "an array";
+      return "un tableau";
     case toml::node_type::table:
-      return "a table";
+      return "une table";
     case toml::node_type::none:
       break;
   }
-  return "nothing";
+  return "rien";
 }
 
 std::string wrong_type(std::string_view key, std::string_view expected, const toml::node& node) {
   // The value itself is not quoted: `riot_api_key` is a secret.
-  return fill("invalid type for `{}`: expected {}, found {}{}", key, expected,
-              type_name(node.type()), position_text(node.source()));
+  return fill("type invalide pour `{}`{} (attendu : {} ; trouvé : {})", key,
+              position_text(node.source()), expected, type_name(node.type()));
 }
 
 // Reads the known keys out of a parsed document; what is left is `extra`.
@@ -73,7 +75,7 @@ class KnownKeyReader {
     const toml::node* node = doc_.get(key);
     if (node == nullptr) return true;
     const auto* value = node->as_string();
-    if (value == nullptr) return fail(wrong_type(key, "a string", *node));
+    if (value == nullptr) return fail(wrong_type(key, "un texte", *node));
     field = value->get();
     return true;
   }
@@ -82,7 +84,7 @@ class KnownKeyReader {
     const toml::node* node = doc_.get(key);
     if (node == nullptr) return true;
     const auto* value = node->as_boolean();
-    if (value == nullptr) return fail(wrong_type(key, "a boolean", *node));
+    if (value == nullptr) return fail(wrong_type(key, "un booléen", *node));
     field = value->get();
     return true;
   }
@@ -93,7 +95,7 @@ class KnownKeyReader {
     const toml::node* node = doc_.get(key);
     if (node == nullptr) return true;
     const auto* value = node->as_string();
-    if (value == nullptr) return fail(wrong_type(key, "a string", *node));
+    if (value == nullptr) return fail(wrong_type(key, "un texte", *node));
     for (size_t i = 0; i < N; ++i) {
       if (value->get() == words[i]) {
         field = static_cast<E>(i);
@@ -102,8 +104,8 @@ class KnownKeyReader {
     }
     std::string expected;
     for (size_t i = 0; i < N; ++i) expected += fill(i == 0 ? "`{}`" : ", `{}`", words[i]);
-    return fail(fill("unknown variant `{}` for `{}`, expected one of {}{}", value->get(), key,
-                     expected, position_text(node->source())));
+    return fail(fill("valeur `{}` inconnue pour `{}`{} (attendu : {})", value->get(), key,
+                     position_text(node->source()), expected));
   }
 
   const std::string& failure() const { return failure_; }
@@ -169,9 +171,15 @@ Result<Config, std::string> parse_config_toml(std::string_view text) {
   try {
     doc = toml::parse(text);
   } catch (const toml::parse_error& e) {
-    return err(fill("{}{}", e.description(), position_text(e.source())));
-  } catch (const std::exception& e) {
-    return err(std::string(e.what()));
+    // The reader's own description is English; only its kind and its place are kept.
+    std::string description(e.description());
+    std::transform(description.begin(), description.end(), description.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool encoding = description.find("utf-8") != std::string::npos;
+    return err(std::string(encoding ? "texte UTF-8 invalide" : "syntaxe TOML invalide") +
+               position_text(e.source()));
+  } catch (const std::exception&) {
+    return err(std::string("lecture TOML impossible"));
   }
 
   Config config;

@@ -210,26 +210,35 @@ TEST_F(ConfigTest, SavedFileHasTheFixedKeyOrderThenTheExtraKeys) {
 }
 
 TEST_F(ConfigTest, RefusedFilesNameThePathAndTheProblem) {
+  // French causes with their place in the file, never the TOML reader's own English text.
   const std::pair<std::string, std::string> cases[] = {
-      {"theme = \"Dark\"\n", "unknown variant `Dark` for `theme`"},
-      {"theme = \"auto\"\n", "expected one of `system`, `light`, `dark` at line 1 column 9"},
+      {"theme = \"Dark\"\n", "valeur `Dark` inconnue pour `theme`"},
+      {"theme = \"auto\"\n",
+       "valeur `auto` inconnue pour `theme` à la ligne 1, colonne 9 (attendu : `system`, `light`, "
+       "`dark`)"},
       {"update_channel = \"nightly\"\n", "`update_channel`"},
-      {"champion_sort = 1\n", "invalid type for `champion_sort`: expected a string"},
+      {"champion_sort = 1\n",
+       "type invalide pour `champion_sort` à la ligne 1, colonne 17 "
+       "(attendu : un texte ; trouvé : un entier)"},
       {"close_to_tray = \"yes\"\n",
-       "invalid type for `close_to_tray`: expected a boolean, found a string at line 1"},
-      {"close_to_tray = 1\n",
-       "invalid type for `close_to_tray`: expected a boolean, found an integer at line 1"},
-      {"region = [\"europe\"]\n", "invalid type for `region`: expected a string, found an array"},
-      {"riot_api_key = 123456\n", "invalid type for `riot_api_key`"},
-      {"a = 1\nb = \n", "at line 2 column"},
-      {"a = 1\na = 2\n", "at line 2 column"},
-      {"a = \"\xff\"\n", "utf-8"},
+       "type invalide pour `close_to_tray` à la ligne 1, colonne 17 (attendu : un booléen ; "
+       "trouvé : un texte)"},
+      {"close_to_tray = 1\n", "(attendu : un booléen ; trouvé : un entier)"},
+      {"region = [\"europe\"]\n", "(attendu : un texte ; trouvé : un tableau)"},
+      {"riot_api_key = 123456\n", "type invalide pour `riot_api_key`"},
+      {"a = 1\nb = \n", " : syntaxe TOML invalide à la ligne 2, colonne "},
+      {"a = 1\na = 2\n", " : syntaxe TOML invalide à la ligne 2, colonne "},
+      {"theme = \"dark\"\nregion = [\n", " : syntaxe TOML invalide à la ligne 2, colonne 12"},
+      {"a = \"\xff\"\n", " : texte UTF-8 invalide à la ligne 1, colonne "},
   };
   for (const auto& [text, fragment] : cases) {
     put(path_, text);
     const std::string message = failure_of_load();
     EXPECT_TRUE(message.starts_with(prefix())) << message;
     EXPECT_NE(message.find(fragment), std::string::npos) << message;
+    for (const char* english : {"expected", "found", "while", "parsing", "line "}) {
+      EXPECT_EQ(message.find(english), std::string::npos) << message;
+    }
     EXPECT_EQ(slurp(path_), text);  // a failed load changes nothing
   }
   // A value is never quoted in a type error (the API key is a secret).

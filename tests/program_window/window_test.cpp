@@ -1,70 +1,10 @@
 // The program's window on a real X server (Xvfb): its title and size, a screenshot, and the close
 // button with and without a notification-area host (trayer) on that display.
 
-#include "tests/program/program_fixture.h"
+#include "tests/program_window/window_fixture.h"
 
 namespace th::program {
 namespace {
-
-// An X server of its own; not started when Xvfb is missing or fails.
-class XServer {
- public:
-  explicit XServer(const fs::path& root) {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
-    process_ =
-        std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen",
-                                                           "0", "1600x1000x24", "-nolisten", "tcp"},
-                                  base_environment(root), Process::Io{-1, out[1], -1});
-    ::close(out[1]);
-    const std::string number = read_line(out[0], kLimit);
-    ::close(out[0]);
-    if (!number.empty() && process_->running()) display_ = ":" + number;
-  }
-  ~XServer() { process_.reset(); }
-  const std::string& display() const { return display_; }
-
- private:
-  std::unique_ptr<Process> process_;
-  std::string display_;
-};
-
-class Window : public ProgramTest {
- protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    if (HasFatalFailure()) return;
-    x_ = std::make_unique<XServer>(root_);
-    if (x_->display().empty()) GTEST_SKIP() << "Xvfb cannot start here";
-    extra_env_["DISPLAY"] = x_->display();
-    extra_env_["QT_QPA_PLATFORM"] = "xcb";
-    extra_env_["QT_QUICK_BACKEND"] = "software";
-    // The settings ask for the notification area.
-    write_config("close_to_tray = true\ntray_notice_shown = true\n");
-  }
-  void TearDown() override {
-    tray_.reset();
-    programs_.clear();
-    x_.reset();
-    ProgramTest::TearDown();
-  }
-
-  // Starts a notification-area host on the display and waits until it owns the tray selection.
-  void start_tray_host() {
-    tray_ = std::make_unique<Process>(
-        std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
-                                 "pixel", "--width", "120", "--height", "24"},
-        [&] {
-          auto env = base_environment(root_);
-          env.push_back("DISPLAY=" + x_->display());
-          return env;
-        }());
-    ASSERT_TRUE(tray_->started()) << "trayer is part of the set-up";
-  }
-
-  std::unique_ptr<XServer> x_;
-  std::unique_ptr<Process> tray_;
-};
 
 TEST_F(Window, OpensTitledAtItsSizeAndCloseWithoutTrayHostKeepsIt) {
   Process& program = start();

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
   // 4. A staged update goes to the updater before any window opens.
   auto credentials = std::make_shared<th::SecretServiceStore>();
-  th::release::StartupUpdate update = th::release::startup_update_step(logon, *credentials);
+  th::release::StartupUpdate update = th::release::startup_update_step(logon);
   if (update.kind == th::release::StartupUpdate::Kind::Exit) {
     th::app::release_and_close_mutex(guard.starting);
     th::app::release_and_close_mutex(guard.instance);

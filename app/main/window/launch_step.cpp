@@ -11,13 +11,15 @@
 namespace th {
 namespace {
 
-// The reopen answer of a second copy, on a root window and its tray mode.
+// The reopen answer of a second copy, on a root window and the tray mode it holds at the time
+// of the request (the settings install and remove it while the window lives).
 class QtWindowOperations : public app::WindowOperations {
  public:
-  QtWindowOperations(QQuickWindow* window, TrayInstall* tray) : window_(window), tray_(tray) {}
+  QtWindowOperations(QQuickWindow* window, std::function<TrayInstall*()> tray)
+      : window_(window), tray_(std::move(tray)) {}
   bool has_reopen_mark() const override { return !window_.isNull(); }
   void leave_notification_area() override {
-    if (tray_) tray_->mode().leave_tray();
+    if (TrayInstall* tray = tray_ ? tray_() : nullptr) tray->mode().leave_tray();
   }
   bool is_minimized() const override {
     return window_ && (window_->windowStates() & Qt::WindowMinimized);
@@ -36,7 +38,7 @@ class QtWindowOperations : public app::WindowOperations {
 
  private:
   QPointer<QQuickWindow> window_;
-  TrayInstall* tray_;
+  std::function<TrayInstall*()> tray_;
 };
 
 Bounds screen_bounds() {
@@ -88,7 +90,7 @@ Result<std::unique_ptr<Launched>, std::string> on_application_launch(
 
   // 5. Launch-time loading.
   auto loaded = app::load_launch_state(credentials);
-  TrayInstall* tray = nullptr;
+  std::function<TrayInstall*()> tray;
   if (!loaded) {
     // 6. The start-up failure window.
     app::LaunchFailure failure = std::move(loaded).error();
@@ -97,7 +99,8 @@ Result<std::unique_ptr<Launched>, std::string> on_application_launch(
                                 args.update_notice, services, options, bounds);
     if (!opened) return err(opened.error());
     launched->failure = std::move(opened).value();
-    tray = launched->failure->tray();
+    UnavailableWindow* opened_failure = launched->failure.get();
+    tray = [opened_failure] { return opened_failure->tray(); };
   } else {
     // 7. The main window, with the update notice before the loading's notice.
     app::LaunchState state = std::move(loaded).value();
@@ -112,12 +115,13 @@ Result<std::unique_ptr<Launched>, std::string> on_application_launch(
     auto opened = open_main_window(*launched->engine, std::move(init), services, options, bounds);
     if (!opened) return err(opened.error());
     launched->main = std::move(opened).value();
-    tray = launched->main->tray();
+    MainWindow* main = launched->main.get();
+    tray = [main] { return main->tray(); };
   }
   QQuickWindow* window = launched->window();
 
   // The window's mark: a second copy asks it to come to the front.
-  launched->operations = std::make_unique<QtWindowOperations>(window, tray);
+  launched->operations = std::make_unique<QtWindowOperations>(window, std::move(tray));
   launched->reopen = app::install_reopen_handler(*launched->operations, std::cerr);
   if (launched->reopen) {
     launched->reopen_notifier =

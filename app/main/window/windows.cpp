@@ -65,8 +65,6 @@ MainWindow::~MainWindow() {
   // The pump and the receiver go first: background threads then see a closed channel.
   pump_.reset();
   receiver_.reset();
-  update_pump_.reset();
-  update_receiver_.reset();
   tray_.reset();
   if (window_) delete window_.data();
 }
@@ -92,12 +90,15 @@ bool MainWindow::deliver_one() {
   return true;
 }
 
-bool MainWindow::deliver_update_outcome() {
-  if (!update_receiver_) return false;
-  auto next = update_receiver_->try_recv();
-  if (next.status != release::UpdateReceiver::TryStatus::Message) return false;
-  if (on_update_outcome_) on_update_outcome_(std::move(*next.message));
-  return true;
+std::function<void()> MainWindow::tray_notice() {
+  if (form_->config().tray_notice_shown) return nullptr;
+  // The balloon was shown: recorded once the current event is handled.
+  QPointer<MainWindow> guard(this);
+  return [guard] {
+    QTimer::singleShot(0, guard, [guard] {
+      if (guard) guard->form_->note_tray_notice_shown();
+    });
+  };
 }
 
 Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& engine,
@@ -128,20 +129,17 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
     if (w->theme_) w->theme_->set_preference(preference);
   };
   form_hooks.install_tray = [w] {
-    if (!w->tray_) w->tray_ = install_tray(w->window_, w->services_, nullptr);
+    // The one-time balloon is asked for as at start, while it has not been shown yet.
+    if (!w->tray_) w->tray_ = install_tray(w->window_, w->services_, w->tray_notice());
     return w->tray_ != nullptr;
   };
-  form_hooks.remove_tray = [w] { w->tray_.reset(); };
+  form_hooks.remove_tray = [w] { remove_tray_mode(w->tray_); };
   form_hooks.spawn_update_check = [w](bool beta, release::UpdateSender reply) {
     if (w->services_.start_update_check) w->services_.start_update_check(beta, std::move(reply));
   };
   form_hooks.quit = [] { QCoreApplication::quit(); };
   w->form_model_->bind_ui_thread(form_hooks);
   w->form_->set_hooks(std::move(form_hooks));
-  // Until the settings view takes over the handler, the first check's outcome is its own.
-  w->on_update_outcome_ = [w](release::UpdateCheckOutcome outcome) {
-    w->form_->apply_update_check_outcome(outcome);
-  };
 
   RootViewState::Effects effects;
   effects.start_workers = [w] {
@@ -183,6 +181,7 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
     if (w->page_.activity) return w->page_.activity();
     return PageActivity{false, false, w->state_->workers_started()};
   };
+  sources.update_ready = [w] { return w->form_->update_ready_text().has_value(); };
   sources.refresh = [w] {
     if (w->page_.request_account_refresh) w->page_.request_account_refresh();
   };
@@ -233,33 +232,13 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
         std::make_unique<ThemeFollower>(*w->services_.desktop, init.config.preferences.theme);
   }
   if (init.config.preferences.close_to_tray) {
-    std::function<void()> notice;
-    if (!init.config.tray_notice_shown) {
-      // The balloon was shown: recorded once the current event is handled.
-      QPointer<MainWindow> guard(w);
-      notice = [guard] {
-        QTimer::singleShot(0, guard, [guard] {
-          if (guard) guard->form_->note_tray_notice_shown();
-        });
-      };
-    }
-    w->tray_ = install_tray(w->window_, w->services_, std::move(notice));
+    w->tray_ = install_tray(w->window_, w->services_, w->tray_notice());
     if (!w->tray_) warn_tray_unavailable(w->window_);
   }
   w->form_->set_tray_installed(w->tray_ != nullptr);
-  // The settings view's update channel: every check reports its outcome on it, received on
-  // the UI thread like the worker channel.
-  auto [update_sender, update_receiver] = make_channel<release::UpdateCheckOutcome>();
-  w->update_sender_.emplace(std::move(update_sender));
-  w->update_receiver_.emplace(std::move(update_receiver));
-  w->update_pump_ = std::make_unique<WorkerPump>([w] { return w->deliver_update_outcome(); });
-  WorkerPump* update_pump = w->update_pump_.get();
-  w->update_receiver_->set_ready_hook([update_pump] { update_pump->wake(); });
-  if (w->services_.start_update_check) {
-    const bool beta =
-        init.config.preferences.update_channel.value_or(UpdateChannel::Beta) == UpdateChannel::Beta;
-    w->services_.start_update_check(beta, *w->update_sender_);
-  }
+  // The first update check starts with the settings view, which shows it running from now on;
+  // its outcome comes back on the view's update channel.
+  w->form_->start_first_update_check();
 
   // 11. The subscriptions.
   w->form_->set_changed_handler([w] {

@@ -90,7 +90,6 @@ struct WindowServices {
   PageFactory make_page;
 };
 
-
 class MainWindow : public QObject {
   Q_OBJECT
 
@@ -109,11 +108,6 @@ class MainWindow : public QObject {
 
   // The page's side of the window (none yet: messages are dropped, the page is idle).
   void set_page_hooks(PageHooks hooks);
-  // The settings view's handler of each update check's outcome (none yet: outcomes are
-  // dropped).
-  void set_update_outcome_handler(std::function<void(release::UpdateCheckOutcome)> handler) {
-    on_update_outcome_ = std::move(handler);
-  }
   // A page event reported to the root view.
   void on_page_event(PageEvent event);
 
@@ -124,7 +118,8 @@ class MainWindow : public QObject {
                                                                            WindowOptions, Bounds);
   MainWindow() = default;
   bool deliver_one();
-  bool deliver_update_outcome();
+  // The tray mode's one-time balloon notice while the settings have not recorded it; none after.
+  std::function<void()> tray_notice();
 
   MainWindowInit init_;
   WindowServices services_;
@@ -141,10 +136,6 @@ class MainWindow : public QObject {
   std::optional<WorkerSender> sender_;
   std::optional<WorkerReceiver> receiver_;
   std::unique_ptr<WorkerPump> pump_;
-  std::optional<release::UpdateSender> update_sender_;
-  std::optional<release::UpdateReceiver> update_receiver_;
-  std::unique_ptr<WorkerPump> update_pump_;
-  std::function<void(release::UpdateCheckOutcome)> on_update_outcome_;
   std::shared_ptr<GameDataWorker> game_data_;
   std::shared_ptr<TrayInstall> tray_;
   std::unique_ptr<QObject> page_host_;  // goes after the window, whose page view draws it

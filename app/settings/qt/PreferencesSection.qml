@@ -18,7 +18,7 @@ Column {
         SettingsCheckBox {
             objectName: "launch-at-logon"
             width: section.width
-            text: "Lancer à l’ouverture de session Windows"
+            text: "Lancer à l’ouverture de session"
             value: section.form.launchAtLogon
             enabled: section.form.logonAvailable
             onWanted: on => section.form.setLaunchAtLogon(on)

@@ -3,8 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QMetaMethod>
 
 namespace th {
 namespace {
@@ -13,7 +17,29 @@ QString text(std::string_view s) {
   return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+constexpr const char kStatusNotifierWatcher[] = "org.kde.StatusNotifierWatcher";
+
 }  // namespace
+
+TrayHostWatch::TrayHostWatch(QObject* parent) : QObject(parent) {
+  // Qt's X11 platform tells of a new or a vanished owner of the system-tray selection through a
+  // signal of its native interface (a plain QObject); other platforms have no such signal.
+  if (auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface())) {
+    const QMetaObject* meta = native->metaObject();
+    const int index =
+        meta->indexOfSignal(QMetaObject::normalizedSignature("systemTrayWindowChanged(QScreen*)"));
+    if (index >= 0) {
+      connect(native, meta->method(index), this,
+              metaObject()->method(metaObject()->indexOfSignal("host_changed()")));
+    }
+  }
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) {
+    auto* watcher = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayHostWatch::host_changed);
+  }
+}
 
 QtTrayIcon::QtTrayIcon() {
   QAction* open = menu_.addAction(text(kTrayMenuOpen));
@@ -43,6 +69,8 @@ QtTrayIcon::QtTrayIcon() {
 
 bool QtTrayIcon::add() {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+  // Shown already: a new host knows nothing of it yet.
+  if (icon_.isVisible()) icon_.hide();
   icon_.show();
   return icon_.isVisible();
 }
@@ -116,6 +144,8 @@ TrayInstall::TrayInstall(QWindow* window, std::unique_ptr<TrayIcon> icon,
     connect(qt_icon, &QtTrayIcon::command, this,
             [this](TrayCommand command) { mode_->on_command(command); });
   }
+  // A notification area that comes back (or goes) while the window is in it.
+  connect(&host_watch_, &TrayHostWatch::host_changed, this, [this] { mode_->on_host_restarted(); });
   // No icon is left behind when the program ends.
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
           [this] { mode_->on_quit(); });

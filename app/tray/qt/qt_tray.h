@@ -13,8 +13,22 @@
 
 namespace th {
 
+// Tells when the desktop's notification-area host changed: a host took over or left the X
+// system-tray selection (as Qt's X11 platform reports it), or the StatusNotifier watcher on the
+// session bus got a new owner or lost it.
+class TrayHostWatch : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TrayHostWatch(QObject* parent = nullptr);
+
+ signals:
+  void host_changed();
+};
+
 // The desktop's notification area. `add` fails where there is none (offscreen, an X server
-// without a tray host). Qt docks the icon again by itself when the tray host restarts.
+// without a tray host); called while the icon is shown, it registers the icon again with the
+// host that is there now.
 class QtTrayIcon : public QObject, public TrayIcon {
   Q_OBJECT
 
@@ -67,6 +81,7 @@ class TrayInstall : public QObject {
   std::unique_ptr<TrayIcon> icon_;
   QtTrayWindow tray_window_;
   std::unique_ptr<TrayMode> mode_;
+  TrayHostWatch host_watch_;
 };
 
 // Installs close to tray on `window`; `icon` none: the desktop's notification area. None when

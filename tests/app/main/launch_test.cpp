@@ -56,7 +56,8 @@ TEST_F(Launch, NoAppdataGivesExactlyTheTwoLines) {
   ::unsetenv("APPDATA");
   EXPECT_EQ(failure(), (LaunchFailure{{"Configuration introuvable ou invalide : la variable "
                                        "APPDATA n'est pas définie.",
-                                       "Corrigez ou supprimez %APPDATA%\\tallyhorn\\config.toml."},
+                                       "Corrigez ou supprimez "
+                                       "$XDG_DATA_HOME/tallyhorn/config.toml."},
                                       Preferences{}}));
 }
 
@@ -73,9 +74,12 @@ TEST_F(Launch, UnreadableSettingsFailWithTheFileToFix) {
     breakage();
     const LaunchFailure f = failure();
     ASSERT_EQ(f.lines.size(), 2u);
-    EXPECT_EQ(f.lines[0].rfind("Configuration introuvable ou invalide : ", 0), 0u) << f.lines[0];
-    EXPECT_NE(f.lines[0].find("config.toml"), std::string::npos) << f.lines[0];
-    EXPECT_EQ(f.lines[1], "Corrigez ou supprimez %APPDATA%\\tallyhorn\\config.toml.");
+    // One prefix, then the file and the cause.
+    const std::string path = (data_ / "config.toml").string();
+    EXPECT_EQ(f.lines[0].rfind("Configuration introuvable ou invalide : " + path + " : ", 0), 0u)
+        << f.lines[0];
+    EXPECT_EQ(f.lines[0].find("Configuration invalide"), std::string::npos) << f.lines[0];
+    EXPECT_EQ(f.lines[1], "Corrigez ou supprimez " + path + ".");
     EXPECT_EQ(f.preferences, Preferences{});
   }
 }

@@ -307,13 +307,10 @@ class StartupStep : public ::testing::Test {
   void write_config(std::string_view text) {
     write_text(install_.root() / "roaming" / "tallyhorn" / "config.toml", text);
   }
-  StartupUpdate step(bool logon = false) {
-    return startup_update_step(logon, credentials_, install_.host());
-  }
+  StartupUpdate step(bool logon = false) { return startup_update_step(logon, install_.host()); }
 
   TestInstall install_;
   fs::path updates_;
-  MemoryCredentialStore credentials_;
 };
 
 TEST_F(StartupStep, ConfiguredChannelPicksThePackage) {
@@ -336,10 +333,10 @@ TEST_F(StartupStep, WithoutContextOrSettingsNothingHappens) {
   stage("beta", "1.2.0-beta.1");
   write_config("update_channel = 7\n");
   EXPECT_EQ(step().kind, StartupUpdate::Kind::Nothing) << "unreadable settings";
-  write_config("");
-  credentials_.fail_with("the keyring said no");
-  EXPECT_EQ(step().kind, StartupUpdate::Kind::Nothing) << "settings that cannot be loaded";
-  credentials_.fail_with(std::nullopt);
+  fs::remove(install_.root() / "roaming" / "tallyhorn" / "config.toml");
+  fs::create_directory(install_.root() / "roaming" / "tallyhorn" / "config.toml");
+  EXPECT_EQ(step().kind, StartupUpdate::Kind::Nothing) << "a folder in place of the file";
+  fs::remove(install_.root() / "roaming" / "tallyhorn" / "config.toml");
   ::unsetenv("LOCALAPPDATA");
   EXPECT_EQ(step().kind, StartupUpdate::Kind::Nothing);
   ::setenv("LOCALAPPDATA", (install_.root() / "local").c_str(), 1);

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -120,6 +121,8 @@ struct FakeReleasesServer::Impl {
   int port = 0;
 
   mutable std::mutex mutex;
+  std::condition_variable released;
+  bool held = false;
   std::vector<FakeRelease> releases;
   std::optional<std::pair<int, std::string>> list_reply;
   std::vector<std::string> requests;
@@ -195,7 +198,8 @@ FakeReleasesServer::FakeReleasesServer() : impl_(std::make_unique<Impl>()) {
   Impl* s = impl_.get();
   s->server.Get(kReleasesPath, [s](const httplib::Request& req, httplib::Response& res) {
     s->log(req);
-    std::lock_guard lock(s->mutex);
+    std::unique_lock lock(s->mutex);
+    s->released.wait(lock, [s] { return !s->held; });
     if (s->list_reply) {
       res.status = s->list_reply->first;
       res.set_content(s->list_reply->second, "application/json");
@@ -222,6 +226,7 @@ FakeReleasesServer::FakeReleasesServer() : impl_(std::make_unique<Impl>()) {
 }
 
 FakeReleasesServer::~FakeReleasesServer() {
+  hold_list(false);
   impl_->server.stop();
   impl_->thread.join();
 }
@@ -243,6 +248,14 @@ void FakeReleasesServer::set_releases(std::vector<FakeRelease> releases) {
 void FakeReleasesServer::set_list_reply(int status, std::string body) {
   std::lock_guard lock(impl_->mutex);
   impl_->list_reply = std::make_pair(status, std::move(body));
+}
+
+void FakeReleasesServer::hold_list(bool held) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->held = held;
+  }
+  impl_->released.notify_all();
 }
 
 std::vector<std::string> FakeReleasesServer::requests() const {

@@ -107,6 +107,9 @@ class FakeReleasesServer {
   void set_releases(std::vector<FakeRelease> releases);
   // Replaces the list answer with this status and body.
   void set_list_reply(int status, std::string body);
+  // While held, a request of the release list waits (logged at once) and is answered once
+  // released; the server's end releases it too.
+  void hold_list(bool held);
 
   // Every request target (path and query as sent), in order.
   std::vector<std::string> requests() const;

@@ -237,19 +237,39 @@ TEST_F(MainWindowTest, TheWorkerChannelHandsOnOneMessagePerTurn) {
   EXPECT_LT(received[0], received[1]);  // in the order they were sent
 }
 
-TEST_F(MainWindowTest, TheFirstUpdateCheckReportsOnTheSettingsUpdateChannel) {
-  MainWindow* w = open(init(Config{}));
+TEST_F(MainWindowTest, TheFirstCheckRunsWithTheSettingsViewAndAReadyUpdateShowsInTheTitleBar) {
+  Config with_key;
+  with_key.riot_api_key = "RGAPI-stored";
+  MainWindow* w = open(init(with_key));
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(update_reply_);
-  std::vector<release::UpdateCheckOutcome> outcomes;
-  w->set_update_outcome_handler(
-      [&](release::UpdateCheckOutcome outcome) { outcomes.push_back(std::move(outcome)); });
+  // The settings view knows of the check from the start: a second request waits for it.
+  EXPECT_TRUE(w->key_form().checking());
+  EXPECT_FALSE(item(w, "update")->isVisible());
+  w->key_form().start_update_check();
+  EXPECT_EQ(update_checks_, std::vector<bool>{true});
+
+  // Its outcome, on the settings view's update channel: the re-check starts, and the title bar
+  // shows the staged update.
   std::thread check([reply = *update_reply_] {
     reply.send({release::UpdateReady{"1.2.0"}, true});
   });
   check.join();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }));
-  EXPECT_EQ(outcomes[0], (release::UpdateCheckOutcome{release::UpdateReady{"1.2.0"}, true}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(w, "update")->isVisible(); }));
+  EXPECT_EQ(w->key_form().update_ready_text(),
+            std::optional<std::string>("Mise à jour prête : version 1.2.0"));
+  EXPECT_EQ(item(w, "update")->property("tooltip").toString(), "Mise à jour prête");
+  EXPECT_TRUE(enabled(w, "update"));
+  EXPECT_EQ(update_checks_, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(w->key_form().checking());
+  click(w, "update");
+  EXPECT_EQ(w->state().mode(), ViewMode::Settings);
+  EXPECT_FALSE(enabled(w, "update"));
+
+  // An up-to-date answer takes the button away again.
+  update_reply_->send({release::UpToDate{}, true});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !item(w, "update")->isVisible(); }));
+  EXPECT_FALSE(w->key_form().checking());
 }
 
 TEST_F(MainWindowTest, CloseGoesToTheTrayWithTheBalloonOnce) {
@@ -322,12 +342,14 @@ TEST_F(MainWindowTest, TheFailureWindowShowsTheLoadingFailureUnderDisabledButton
       EXPECT_EQ(line(0),
                 "Configuration introuvable ou invalide : la variable APPDATA n'est pas "
                 "définie.");
-      EXPECT_EQ(line(1), "Corrigez ou supprimez %APPDATA%\\tallyhorn\\config.toml.");
+      EXPECT_EQ(line(1), "Corrigez ou supprimez $XDG_DATA_HOME/tallyhorn/config.toml.");
       EXPECT_EQ(line(2), "<none>");
     } else {
-      EXPECT_TRUE(line(0).startsWith("Configuration introuvable ou invalide : ")) << c.what;
-      EXPECT_TRUE(line(0).contains("config.toml")) << line(0).toStdString();
-      EXPECT_EQ(line(1), "Corrigez ou supprimez %APPDATA%\\tallyhorn\\config.toml.");
+      // One prefix, the file, and a French cause with its place in the file.
+      const QString path = QString::fromStdString((dir_ / "tallyhorn" / "config.toml").string());
+      EXPECT_EQ(line(0), "Configuration introuvable ou invalide : " + path +
+                             " : syntaxe TOML invalide à la ligne 2, colonne 12");
+      EXPECT_EQ(line(1), "Corrigez ou supprimez " + path + ".");
       EXPECT_EQ(line(2), "Mise à jour impossible");  // the update notice comes last
       EXPECT_EQ(line(3), "<none>");
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QQuickWindow>
 #include <QTest>
@@ -63,6 +64,34 @@ TEST_F(TrayOnAWindow, TurnedOffTheWindowClosesNormally) {
   remove_tray_mode(tray);
   EXPECT_EQ(tray, nullptr);
   EXPECT_TRUE(window.close());
+}
+
+// A StatusNotifier watcher that comes (or goes) on the session bus is a new notification-area
+// host: the icon of a hidden window is put back there, and when that fails the window comes back.
+TEST_F(TrayOnAWindow, ANewStatusNotifierWatcherPutsTheIconBackOrTheWindow) {
+  QDBusConnection watcher =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tray-host"));
+  if (!watcher.isConnected()) GTEST_SKIP() << "no session bus";
+  FakeTrayIcon* icon = nullptr;
+  auto tray = install(icon);
+  EXPECT_FALSE(window.close());
+  ASSERT_TRUE(icon->shown);
+  const int adds = icon->adds;
+
+  const QString name = QStringLiteral("org.kde.StatusNotifierWatcher");
+  ASSERT_TRUE(watcher.registerService(name));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return icon->adds == adds + 1; }));
+  EXPECT_TRUE(icon->shown);
+  EXPECT_FALSE(window.isVisible());
+
+  icon->available = false;
+  ASSERT_TRUE(watcher.unregisterService(name));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }));
+  EXPECT_FALSE(icon->shown);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "tray-warning") w->close();
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("tray-host"));
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// The program's window on an X server of its own (Xvfb), with a notification-area host (trayer)
+// on that display when a test starts one.
+
+#include "tests/program/program_fixture.h"
+
+namespace th::program {
+
+// An X server of its own; not started when Xvfb is missing or fails.
+class XServer {
+ public:
+  explicit XServer(const fs::path& root) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    process_ =
+        std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen",
+                                                           "0", "1600x1000x24", "-nolisten", "tcp"},
+                                  base_environment(root), Process::Io{-1, out[1], -1});
+    ::close(out[1]);
+    const std::string number = read_line(out[0], kLimit);
+    ::close(out[0]);
+    if (!number.empty() && process_->running()) display_ = ":" + number;
+  }
+  ~XServer() { process_.reset(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  std::unique_ptr<Process> process_;
+  std::string display_;
+};
+
+class Window : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    x_ = std::make_unique<XServer>(root_);
+    if (x_->display().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+    extra_env_["DISPLAY"] = x_->display();
+    extra_env_["QT_QPA_PLATFORM"] = "xcb";
+    extra_env_["QT_QUICK_BACKEND"] = "software";
+    // The settings ask for the notification area.
+    write_config("close_to_tray = true\ntray_notice_shown = true\n");
+  }
+  void TearDown() override {
+    tray_.reset();
+    programs_.clear();
+    x_.reset();
+    ProgramTest::TearDown();
+  }
+
+  // Starts a notification-area host on the display and waits until it owns the tray selection.
+  void start_tray_host() {
+    tray_ = std::make_unique<Process>(
+        std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
+                                 "pixel", "--width", "120", "--height", "24"},
+        [&] {
+          auto env = base_environment(root_);
+          env.push_back("DISPLAY=" + x_->display());
+          return env;
+        }());
+    ASSERT_TRUE(tray_->started()) << "trayer is part of the set-up";
+  }
+
+  // The first run's key screen: the key typed and saved, then the page.
+  void save_key(Driver& driver) {
+    ASSERT_TRUE(driver.answers("get settings-view visible", "ok true"));
+    ASSERT_EQ(driver.ask(std::string("type key-input ") + fakes::FakeRiotServer::kApiKey), "ok");
+    ASSERT_EQ(driver.ask("click save"), "ok");
+    ASSERT_TRUE(driver.answers("get page visible", "ok true")) << driver.get("key-message", "text");
+  }
+
+  // A close that hides the window in the notification area. The icon goes there only once the
+  // host owns the tray selection: until then a close warns and the window stays, so the close is
+  // tried again.
+  bool close_to_tray(Driver& driver) {
+    return eventually([&] {
+      if (driver.ask("click close") != "ok") return false;
+      return driver.answers("window visible", "ok false", 3s);
+    });
+  }
+
+  std::unique_ptr<XServer> x_;
+  std::unique_ptr<Process> tray_;
+};
+
+}  // namespace th::program
