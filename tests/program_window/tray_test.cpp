@@ -7,7 +7,7 @@
 namespace th::program {
 namespace {
 
-class Tray : public Window {
+class CloseToTray : public Window {
  protected:
   // The settings screen's close-to-tray checkbox, clicked until it shows `on`.
   void set_close_to_tray(Driver& driver, bool on) {
@@ -23,7 +23,7 @@ class Tray : public Window {
   }
 };
 
-TEST_F(Tray, SecondStartsFollowTheTrayModeAsTheSettingsChangeIt) {
+TEST_F(CloseToTray, SecondStartsFollowTheTrayModeAsTheSettingsChangeIt) {
   start_tray_host();
   if (HasFatalFailure()) return;
   Process& program = start();
@@ -51,7 +51,7 @@ TEST_F(Tray, SecondStartsFollowTheTrayModeAsTheSettingsChangeIt) {
   EXPECT_EQ(program.wait(), std::optional<int>(0));
 }
 
-TEST_F(Tray, TurnedOnFromTheSettingsTheFirstCloseShowsTheBalloonOnce) {
+TEST_F(CloseToTray, TurnedOnFromTheSettingsTheFirstCloseShowsTheBalloonOnce) {
   write_config("close_to_tray = false\ntray_notice_shown = false\n");
   start_tray_host();
   if (HasFatalFailure()) return;
@@ -70,7 +70,7 @@ TEST_F(Tray, TurnedOnFromTheSettingsTheFirstCloseShowsTheBalloonOnce) {
   EXPECT_TRUE(program.running());
 }
 
-TEST_F(Tray, AHostThatGoesAwayGivesTheWindowBackWithTheWarning) {
+TEST_F(CloseToTray, AHostThatGoesAwayGivesTheWindowBackWithTheWarning) {
   start_tray_host();
   if (HasFatalFailure()) return;
   Process& program = start();
