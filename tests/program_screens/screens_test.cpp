@@ -237,7 +237,7 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
           steady = same ? steady + 1 : 0;
           if (!all_ok) std::this_thread::sleep_for(200ms);
           // Faults that hold while nothing changes: a moment for known ones, 5 s for others.
-          return all_ok || steady >= (known ? 5 : 20);
+          return all_ok || steady >= (known ? 4 : 20);
         },
         20s);
     return answers;
