@@ -247,6 +247,22 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
   // "<screen>-<theme>-<width>.png".
   void shoot(Driver& driver, const std::string& screen, int width) {
     const std::vector<std::string> checks = {"images", "lists", "texts"};
+    // A banner's splash comes in and fades in on its own time: the PNG waits a moment for it
+    // (a banner may also have no splash to show).
+    static const std::map<std::string, std::string> banners = {
+        {"home", "home-page/home-banner"},
+        {"matches", "matches-page/home-banner"},
+        {"matches-list", "matches-page/home-banner"},
+        {"champ-select", "champ-select-page/home-banner"},
+        {"in-game", "in-game-page/home-banner"}};
+    if (const auto banner = banners.find(screen); banner != banners.end()) {
+      eventually(
+          [&] {
+            return driver.get(banner->second, "art.shown") == "ok true" &&
+                   driver.get(banner->second, "art.fading") != "ok true";
+          },
+          5s);
+    }
     const auto answers = settled_checks(driver, screen);
     for (size_t i = 0; i < checks.size(); ++i) {
       outcomes_.push_back({fill("{}-{}-{}", screen, theme(), width), checks[i], answers[i]});
