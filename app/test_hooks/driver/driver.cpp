@@ -29,6 +29,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/test_hooks/driver/checks.h"
 #include "app/test_hooks/test_hooks.h"
 #endif
 
@@ -149,6 +150,12 @@ std::string text_of(const QVariant& value) {
   return value.typeName() ? std::string("<") + value.typeName() + ">" : "<value>";
 }
 
+// "ok" without faults, else "faults " and the faults separated by " | ".
+std::string fault_answer(const QStringList& faults) {
+  if (faults.isEmpty()) return "ok";
+  return "faults " + faults.join(QStringLiteral(" | ")).toStdString();
+}
+
 std::string answer(const std::string& line) {
   const auto space = line.find(' ');
   const std::string verb = line.substr(0, space);
@@ -189,9 +196,22 @@ std::string answer(const std::string& line) {
     take_focus_away();
     return "ok";
   }
-  if (verb == "window" || verb == "grab" || verb == "minimize") {
+  if (verb == "window" || verb == "grab" || verb == "minimize" || verb == "resize" ||
+      verb == "images" || verb == "loading" || verb == "lists" || verb == "texts") {
     QQuickWindow* window = first_window();
     if (!window) return "missing";
+    if (verb == "resize") {
+      bool wide = false, high = false;
+      const int width = name.toInt(&wide);
+      const int height = QString::fromStdString(argument).toInt(&high);
+      if (!wide || !high || width <= 0 || height <= 0) return "unknown";
+      window->resize(width, height);
+      return "ok";
+    }
+    if (verb == "loading") return "ok " + std::to_string(images_loading(*window));
+    if (verb == "images") return fault_answer(image_faults(*window));
+    if (verb == "lists") return fault_answer(list_faults(*window));
+    if (verb == "texts") return fault_answer(text_and_clip_faults(*window));
     if (verb == "minimize") {
       window->showMinimized();
       return "ok";
@@ -218,8 +238,23 @@ std::string answer(const std::string& line) {
     if (!value.isValid()) return "missing";
     return "ok " + text_of(value);
   }
+  if (verb == "set") {
+    // "set <name> <property> <value>": the value converted to the property's type.
+    const auto space = argument.find(' ');
+    if (space == std::string::npos) return "unknown";
+    const QByteArray property = QByteArray::fromStdString(argument.substr(0, space));
+    const int index = object->metaObject()->indexOfProperty(property.constData());
+    if (index < 0) return "missing";
+    QVariant value(QString::fromStdString(argument.substr(space + 1)));
+    if (!value.convert(object->metaObject()->property(index).metaType())) return "failed";
+    return object->setProperty(property.constData(), value) ? "ok" : "failed";
+  }
   auto* item = qobject_cast<QQuickItem*>(object);
   if (!item || !item->window()) return "missing";
+  if (verb == "holds") {
+    if (!item->isVisible()) return "hidden";
+    return "ok " + std::to_string(covered_percent(*item));
+  }
   if (verb == "click") {
     if (!item->isVisible()) return "hidden";
     if (!effectively_enabled(item)) return "disabled";

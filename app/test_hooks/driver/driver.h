@@ -18,6 +18,20 @@
 //                           shortly after answering "ok"; "missing" when there is none
 //   windows                 "ok" and the titles of every top-level window, separated by "|"
 //   blur                    a small window of the driver's own takes the focus: "ok"
+//   resize <w> <h>          resizes that window to w x h: "ok"
+//   set <name> <prop> <v>   writes the property (v converted to its type): "ok", "missing"
+//                           (no item or no such property) or "failed"
+//   holds <name>            "ok <n>": the share in percent of the item's visible area (inside
+//                           its ancestors' clips) covered by visible painted items below it;
+//                           "hidden" when it is not visible
+//
+// Structural checks of that window's visible items (see checks.h), each "ok" without a fault,
+// else "faults " and the faults separated by " | ":
+//   images                  images with a source not loaded; cards showing no art
+//   lists                   lists and grids with a gap in their visible rows
+//   texts                   texts wider or taller than their box without eliding, texts out of
+//                           their frame, items cut by an ancestor's clip or the window's edge
+//   loading                 "ok <n>": the visible images still loading
 //
 // The name "window" in get and click stands for that window itself. A name may also be a path
 // "a/b/c": b is looked up among the items below a, c below b, for names that repeat across the
