@@ -9,6 +9,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -189,11 +191,18 @@ std::string answer(const std::string& line) {
     take_focus_away();
     return "ok";
   }
-  if (verb == "window" || verb == "grab" || verb == "minimize") {
+  if (verb == "window" || verb == "grab" || verb == "minimize" || verb == "resize") {
     QQuickWindow* window = first_window();
     if (!window) return "missing";
     if (verb == "minimize") {
       window->showMinimized();
+      return "ok";
+    }
+    if (verb == "resize") {
+      int width = 0, height = 0;
+      if (std::sscanf(rest.c_str(), "%d %d", &width, &height) != 2 || width <= 0 || height <= 0)
+        return "unknown";
+      window->resize(width, height);
       return "ok";
     }
     if (verb == "grab") {

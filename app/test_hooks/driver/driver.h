@@ -13,6 +13,7 @@
 //   window <property>       a property of the first visible top-level window ("title", "width",
 //                           "height", "visible", "active", "minimized"); "missing" without one
 //   minimize                minimises that window: "ok"
+//   resize <w> <h>          resizes that window to w × h px: "ok"
 //   grab <path>             writes a PNG of that window's content: "ok" or "failed"
 //   menu <text>             triggers the entry of that text of a popup menu (the tray icon's),
 //                           shortly after answering "ok"; "missing" when there is none
