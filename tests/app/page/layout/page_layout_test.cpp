@@ -352,6 +352,40 @@ TEST(PageLayout, StatisticsCardAndChartTitlesStayWholeInsideTheirBoxes) {
   }
 }
 
+// --- the home banner ---
+
+TEST(PageLayout, BesideTheRingTheBannerTextsTakeTheirWidestLineAndTheLinkStaysBesideThem) {
+  for (int width : {720, 1000, 1400}) {
+    test::TempFolder folder;
+    StoreHandle store(test::open_test_store(folder.path() / "tallyhorn.db"));
+    fill_statistics_store(*store);
+    if (testing::Test::HasFatalFailure()) return;
+    Window w(store, width);
+    ASSERT_NE(w.root, nullptr) << w.warnings();
+    ASSERT_TRUE(w.pump_until([&] {
+      QQuickItem* title = w.item("banner-title");
+      return title && title->isVisible() && !title->property("text").toString().isEmpty();
+    }));
+    const std::string at = " at " + std::to_string(width) + " px";
+    QQuickItem* banner = w.item("home-banner");
+    QQuickItem* texts = named(banner, "banner-texts");
+    QQuickItem* link = named(banner, "statistics-link");
+    ASSERT_TRUE(texts && link && link->isVisible()) << at;
+    double widest = 0;
+    for (const char* line : {"banner-title", "banner-detail", "banner-extra"}) {
+      QQuickItem* text = named(banner, line);
+      if (text && text->isVisible()) widest = std::max(widest, text->implicitWidth());
+    }
+    const double cap = 0.46 * banner->width();
+    EXPECT_LE(texts->width(), cap + 0.5) << at;
+    // The column is as wide as its widest line (or its cap), and the link ends with it.
+    EXPECT_NEAR(texts->width(), std::min(cap, std::ceil(widest)), 1.5) << at;
+    EXPECT_LE(scene_rect(link).right(), scene_rect(texts).right() + 0.5) << at;
+    w.harness.save_png(w.harness.grab(w.window), "page_layout_banner_" + std::to_string(width));
+    EXPECT_EQ(w.warnings(), "");
+  }
+}
+
 // --- in game ---
 
 TEST(PageLayout, InGameSectionTitlesWrapInsideTheirSections) {
