@@ -189,7 +189,16 @@ TEST(PageLayout, TheMatchesTabFirstOpenedInANarrowWindowShowsTheRecapAndAFullLis
   w.pump();
   w.host->state().apply_worker_message(
       msg::GameData{std::make_shared<const Catalog>(match.catalog)});
+  // The tab fades to the screen, frame by frame of the page's clock.
+  set_reduced_motion(false);
   w.click(w.item("tab-matches"));
+  for (int i = 0; i < 60 && w.host->state().page_transition.start; ++i) {
+    w.clock.advance(std::chrono::milliseconds(50));
+    settle();
+    w.host->frame();
+    w.pump();
+  }
+  ASSERT_FALSE(w.host->state().page_transition.start);
   ASSERT_TRUE(w.shown("matches-page"));
   ASSERT_TRUE(w.shown("matches-narrow"));
   ASSERT_TRUE(w.shown("matches-list-toggle"));
