@@ -34,6 +34,9 @@ AbstractButton {
                                      && !button.tipDismissed && button.tooltip.length > 0
 
     // The tooltip exists only while it may show, so nothing of it outlives the hover.
+    // The lint resolves this file's ids inside its components only for bound components, which
+    // Qt 6.4's Loader cannot make: the checks of unqualified names pause there.
+    // qmllint disable unqualified
     Loader {
         active: button.tipShown
         sourceComponent: ToolTip {
@@ -62,6 +65,7 @@ AbstractButton {
             }
         }
     }
+    // qmllint enable unqualified
 
     background: Rectangle {
         color: {
