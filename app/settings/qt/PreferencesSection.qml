@@ -69,7 +69,7 @@ Column {
             textFormat: Text.PlainText
             color: Theme.foreground
         }
-        Segmented {
+        RadioGroup {
             objectName: "theme"
             labels: section.form.themeLabels
             selectedIndex: section.form.themeIndex
@@ -86,7 +86,7 @@ Column {
             textFormat: Text.PlainText
             color: Theme.foreground
         }
-        Segmented {
+        RadioGroup {
             objectName: "update-channel"
             labels: section.form.channelLabels
             selectedIndex: section.form.channelIndex

@@ -9,6 +9,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -22,11 +22,50 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
 
-    ToolTip.text: button.tooltip
-    ToolTip.visible: button.hovered && button.tooltip.length > 0
-    ToolTip.delay: 600
-
     readonly property bool active: button.enabled && (button.hovered || button.pressed)
+    // A press hides the tooltip until the pointer leaves the button: the click may change the
+    // screen under a pointer that stays where it was.
+    property bool tipDismissed: false
+    onPressedChanged: if (button.pressed)
+        button.tipDismissed = true
+    onHoveredChanged: if (!button.hovered)
+        button.tipDismissed = false
+    readonly property bool tipShown: button.hovered && button.enabled && button.visible
+                                     && !button.tipDismissed && button.tooltip.length > 0
+
+    // The tooltip exists only while it may show, so nothing of it outlives the hover.
+    // The lint resolves this file's ids inside its components only for bound components, which
+    // Qt 6.4's Loader cannot make: the checks of unqualified names pause there.
+    // qmllint disable unqualified
+    Loader {
+        active: button.tipShown
+        sourceComponent: ToolTip {
+            objectName: "title-bar-tooltip"
+            parent: button
+            visible: true
+            delay: 600
+            padding: 6
+            leftPadding: 8
+            rightPadding: 8
+            text: button.tooltip
+            contentItem: Text {
+                objectName: "title-bar-tooltip-text"
+                text: button.tooltip
+                textFormat: Text.PlainText
+                font.family: Theme.textFamily
+                font.pixelSize: 13
+                color: Theme.popoverForeground
+            }
+            background: Rectangle {
+                objectName: "title-bar-tooltip-background"
+                color: Theme.popoverBackground
+                border.width: 1
+                border.color: Theme.border
+                radius: 6
+            }
+        }
+    }
+    // qmllint enable unqualified
 
     background: Rectangle {
         color: {

@@ -20,8 +20,20 @@ HomeBannerView {
     readonly property real padY: b.paddingY || 24
     readonly property real ring: b.ringSize || 120
     readonly property real gapSize: b.gap || 16
+    // Beside the ring the texts take the width of their widest line, up to their share of the
+    // banner: a short title keeps "Statistiques ›" next to it, away from the art.
     readonly property real textWidth: narrow ? Math.max(0, width - 2 * padX)
-        : Math.max(0, Math.min(width * b.textMaxFraction, width - 2 * padX - ring - gapSize))
+        : Math.max(0, Math.min(width * b.textMaxFraction, width - 2 * padX - ring - gapSize,
+                               Math.ceil(naturalTextWidth)))
+    readonly property real naturalTextWidth: {
+        const head = (headText.visible ? headText.implicitWidth : 0)
+            + (noSeason.visible ? noSeason.implicitWidth + (headText.visible ? 12 : 0) : 0)
+            + (statisticsLink.visible ? statisticsLink.implicitWidth + 12 : 0)
+        const block = textBlock.visible
+            ? Math.max(title.implicitWidth, detail.implicitWidth,
+                       extra.visible ? extra.implicitWidth : 0) : 0
+        return Math.max(head, block)
+    }
     readonly property real contentHeight: narrow ? ring + gapSize + texts.implicitHeight
         : Math.max(ring, texts.implicitHeight)
 
@@ -143,6 +155,7 @@ HomeBannerView {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
                 Text {
+                    id: headText
                     objectName: "banner-head-text"
                     visible: root.b.headText === true
                     text: root.b.head || ""
@@ -153,6 +166,7 @@ HomeBannerView {
                     font.weight: 600
                 }
                 Text {
+                    id: noSeason
                     objectName: "no-season"
                     visible: root.b.noSeason === true
                     text: root.b.noSeasonText || ""
@@ -184,6 +198,7 @@ HomeBannerView {
         }
 
         Column {
+            id: textBlock
             objectName: "banner-text-block"
             visible: root.b.textBlock === true
             width: parent.width
@@ -212,6 +227,7 @@ HomeBannerView {
                 }
             }
             EmphasizedText {
+                id: detail
                 objectName: "banner-detail"
                 width: parent.width
                 height: implicitHeight
@@ -224,6 +240,7 @@ HomeBannerView {
                 emphasisWeight: 600
             }
             EmphasizedText {
+                id: extra
                 objectName: "banner-extra"
                 visible: root.b.extra === true
                 width: parent.width

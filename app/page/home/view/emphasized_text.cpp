@@ -59,6 +59,15 @@ double emphasized_text_height(const EmphasizedTextSpec& spec, double width) {
   return lay_out(layout, spec, width);
 }
 
+double emphasized_text_natural_width(const EmphasizedTextSpec& spec) {
+  QTextLayout layout;
+  lay_out(layout, spec, 1e6);
+  double widest = 0;
+  for (int i = 0; i < layout.lineCount(); ++i)
+    widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+  return std::ceil(widest);
+}
+
 void paint_emphasized_text(QPainter& painter, const EmphasizedTextSpec& spec, QSizeF size) {
   QTextLayout layout;
   lay_out(layout, spec, size.width());
@@ -153,6 +162,7 @@ void EmphasizedTextItem::set_reveal(qreal v) {
 }
 
 void EmphasizedTextItem::relayout() {
+  setImplicitWidth(emphasized_text_natural_width(spec_));
   setImplicitHeight(emphasized_text_height(spec_, width()));
   emit changed();
   update();

@@ -30,6 +30,8 @@ int utf16_offset(const std::string& utf8, uint64_t byte_offset);
 
 // The height of the laid-out text at `width`.
 double emphasized_text_height(const EmphasizedTextSpec& spec, double width);
+// The width of the text on one line (its implicit width: what it takes unwrapped).
+double emphasized_text_natural_width(const EmphasizedTextSpec& spec);
 // Paints the text wrapped at the width of `size`, then the reveal: the emphasised stretch shaped
 // alone at alpha t in the emphasis colour, (1 − t)³ × 10 px below its place; nothing when the
 // layout has no position for the stretch's start.

@@ -29,6 +29,8 @@ Rectangle {
             bottomPadding: 4
             text: section.title
             textFormat: Text.PlainText
+            // The box grows with its rows: a title wider than the section goes on a second line.
+            wrapMode: Text.Wrap
             color: section.view.foreground
             font.family: "Unbounded"
             font.pixelSize: 18

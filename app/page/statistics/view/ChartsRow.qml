@@ -44,6 +44,10 @@ Item {
                         Layout.fillWidth: true
                         text: panel.modelData.title
                         textFormat: Text.PlainText
+                        // The panel's height is fixed: the title takes a second line from the
+                        // chart when it must, and elides beyond that.
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         font.family: "Unbounded"
                         font.weight: Font.DemiBold

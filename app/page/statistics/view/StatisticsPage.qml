@@ -111,6 +111,9 @@ ColumnLayout {
                     spacing: 4
                     Text {
                         objectName: "title"
+                        Layout.fillWidth: true
+                        // The card grows with its texts: a text wider than the card wraps.
+                        wrapMode: Text.Wrap
                         text: card.modelData.title
                         textFormat: Text.PlainText
                         font.family: root.fontFamily
@@ -119,6 +122,8 @@ ColumnLayout {
                     }
                     Text {
                         objectName: "value"
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
                         text: card.modelData.value
                         textFormat: Text.PlainText
                         font.family: root.fontFamily
@@ -128,6 +133,8 @@ ColumnLayout {
                     }
                     Text {
                         objectName: "caption"
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
                         visible: card.modelData.caption !== ""
                         text: card.modelData.caption
                         textFormat: Text.PlainText

@@ -258,8 +258,8 @@ TEST_F(SettingsSections, EachPreferenceIsSavedAndReadBack) {
   EXPECT_TRUE(item("launch-at-logon-note")->isVisible());
   EXPECT_EQ(text_of("launch-at-logon-note"), "Réservé à la version installée.");
   EXPECT_TRUE(item("close-to-tray")->property("checked").toBool());
-  EXPECT_TRUE(item("update-channel-1")->property("selected").toBool());  // absent: beta
-  EXPECT_TRUE(item("theme-0")->property("selected").toBool());
+  EXPECT_TRUE(item("update-channel-1")->property("checked").toBool());  // absent: beta
+  EXPECT_TRUE(item("theme-0")->property("checked").toBool());
   ASSERT_TRUE(wait_checked());
 
   struct Case {
@@ -287,7 +287,7 @@ TEST_F(SettingsSections, EachPreferenceIsSavedAndReadBack) {
     EXPECT_EQ(stored(), expected);
     EXPECT_EQ(form_->preferences(), expected);
   }
-  EXPECT_TRUE(item("theme-1")->property("selected").toBool());
+  EXPECT_TRUE(item("theme-1")->property("checked").toBool());
   EXPECT_EQ(ThemeObject::instance().mode(), ThemeMode::light);
 
   // "Sombre" while dark saves nothing; the theme applied at once.
@@ -298,7 +298,7 @@ TEST_F(SettingsSections, EachPreferenceIsSavedAndReadBack) {
   const int saves = counting_.count;
   click("theme-2");
   EXPECT_EQ(counting_.count, saves);
-  EXPECT_TRUE(item("theme-2")->property("selected").toBool());
+  EXPECT_TRUE(item("theme-2")->property("checked").toBool());
   EXPECT_EQ(std::count(events_.begin(), events_.end(), kPreferencesChanged), 8);
   ThemeObject::instance().set_mode(ThemeMode::light);
 }

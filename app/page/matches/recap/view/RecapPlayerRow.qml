@@ -23,7 +23,9 @@ Rectangle {
     border.color: player.isLocal ? linkColor : "transparent"
     color: player.isLocal ? Qt.rgba(linkColor.r, linkColor.g, linkColor.b, linkColor.a * 0.08)
                           : "transparent"
-    height: column.height
+    // The line and the details lie inside the frame's border, so the line's hover fill never
+    // covers the local player's link-coloured border.
+    height: column.height + 2 * frame.border.width
 
     // Fixed columns of the line: level 72, K/D/A 120, damage 180, the chevron, and their gaps.
     readonly property real statsWidth: 72 + 120 + 180 + 16 + 4 * 12
@@ -31,10 +33,13 @@ Rectangle {
     // The lint resolves this file's ids inside its components only for bound components, which
     // Qt 6.4's Loader cannot make: the checks of unqualified names pause there.
     // qmllint disable unqualified
+    // A fixed-width column: its label and its value elide at its width.
     component StatColumn: Column {
         property string label
         spacing: 0
         Text {
+            width: parent.width
+            elide: Text.ElideRight
             text: parent.label
             textFormat: Text.PlainText
             font.family: frame.fontFamily
@@ -54,14 +59,16 @@ Rectangle {
 
     Column {
         id: column
-        width: frame.width
+        x: frame.border.width
+        y: frame.border.width
+        width: frame.width - 2 * frame.border.width
 
         Rectangle {
             id: line
             objectName: "recap-player-" + frame.player.index
-            width: frame.width
+            width: column.width
             height: lineContent.height + 8
-            radius: 6
+            radius: frame.radius - frame.border.width
             border.width: 1
             border.color: "transparent"
             color: lineHover.containsMouse ? frame.colors["accent.background"] : "transparent"
@@ -152,6 +159,8 @@ Rectangle {
                         label: frame.texts["level"]
                         ValueText {
                             objectName: "level"
+                            width: parent.width
+                            elide: Text.ElideRight
                             font.pixelSize: 14
                             value: frame.player.level
                         }
@@ -161,6 +170,8 @@ Rectangle {
                         label: frame.texts["kda"]
                         ValueText {
                             objectName: "kda"
+                            width: parent.width
+                            elide: Text.ElideRight
                             font.pixelSize: 14
                             value: frame.player.kda
                         }
@@ -190,6 +201,8 @@ Rectangle {
                             }
                             ValueText {
                                 objectName: "damage-total"
+                                width: 180 - 90 - 8
+                                elide: Text.ElideRight
                                 font.pixelSize: 14
                                 value: frame.player.column.total
                             }
@@ -209,11 +222,11 @@ Rectangle {
 
         Loader {
             active: frame.player.expanded
-            width: frame.width
+            width: column.width
             // qmllint disable unqualified
             sourceComponent: Component {
                 PlayerDetails {
-                    width: frame.width
+                    width: column.width
                     player: frame.player
                     paneModel: frame.paneModel
                     fontFamily: frame.fontFamily
