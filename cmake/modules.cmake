@@ -40,7 +40,7 @@ function(th_test area)
   cmake_parse_arguments(T "" "" "DEPS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${area} ${srcs})
-  target_link_libraries(test_${area} PRIVATE th_options ${T_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${area} PRIVATE th_options ${T_DEPS} th_test_main GTest::gmock)
   target_compile_definitions(test_${area} PRIVATE
     TH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST
