@@ -9,6 +9,10 @@
 #include <sstream>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace th::test {
 namespace {
 
@@ -56,10 +60,17 @@ bool wait_for_other_threads_to_settle(std::chrono::milliseconds limit, std::stri
 
 int end_test_binary(int code) {
   std::string running;
-  if (wait_for_other_threads_to_settle(std::chrono::seconds(60), &running)) return code;
-  std::fprintf(stderr, "threads still running at the end of the tests: %s\n", running.c_str());
-  std::fflush(stderr);
-  return 1;
+  if (!wait_for_other_threads_to_settle(std::chrono::seconds(60), &running)) {
+    std::fprintf(stderr, "threads still running at the end of the tests: %s\n", running.c_str());
+    std::fflush(stderr);
+    return 1;
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check runs now, while every other thread sleeps, rather than after the static
+  // destructors, some of which end threads of the libraries (it then does not run again).
+  __lsan_do_leak_check();
+#endif
+  return code;
 }
 
 }  // namespace th::test

@@ -13,8 +13,9 @@ namespace th::test {
 // some still run after `limit`; `running` then names them (their thread names).
 bool wait_for_other_threads_to_settle(std::chrono::milliseconds limit, std::string* running);
 
-// What a test binary's main returns: `code` when the threads settled; otherwise 1 after a note on
-// standard error naming the threads still running.
+// What a test binary's main returns: `code` when the threads settled (in a sanitizer build the
+// leak check has run then); otherwise 1 after a note on standard error naming the threads still
+// running.
 int end_test_binary(int code);
 
 }  // namespace th::test
