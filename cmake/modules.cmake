@@ -40,10 +40,12 @@ function(th_test area)
   cmake_parse_arguments(T "" "" "DEPS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${area} ${srcs})
-  target_link_libraries(test_${area} PRIVATE th_options ${T_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${area} PRIVATE th_options ${T_DEPS} th_test_main GTest::gmock)
   target_compile_definitions(test_${area} PRIVATE
     TH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST
+  # Listing the cases starts the binary: on a loaded machine that takes longer than CTest's
+  # default of 5 s.
+  gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 300)
 endfunction()
 
@@ -119,7 +121,7 @@ function(th_qt_test area)
   target_compile_definitions(test_${area} PRIVATE
     TH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     TH_SCREENS_DIR="${PROJECT_BINARY_DIR}/screens")
-  gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${T_ENV}"
     TIMEOUT 300)
 endfunction()

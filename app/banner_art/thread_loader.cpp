@@ -1,12 +1,34 @@
 #include "app/banner_art/thread_loader.h"
 
 #include <QMetaObject>
+#include <condition_variable>
 #include <utility>
 
 #include "platform/thread_priority/thread_priority.h"
 
 namespace th {
 namespace {
+
+// The decode threads of every loader whose work has not ended yet.
+struct RunningDecodes {
+  std::mutex mutex;
+  std::condition_variable none;
+  std::size_t count = 0;
+
+  void add() {
+    std::lock_guard lock(mutex);
+    ++count;
+  }
+  void remove() {
+    std::lock_guard lock(mutex);
+    if (--count == 0) none.notify_all();
+  }
+};
+
+RunningDecodes& running_decodes() {
+  static RunningDecodes running;
+  return running;
+}
 
 // The UI-thread side of one load; touched on the UI thread only.
 struct LoadState {
@@ -45,6 +67,12 @@ ThreadBannerArtLoader::~ThreadBannerArtLoader() {
   for (auto& [id, thread] : threads_) thread.join();
 }
 
+void ThreadBannerArtLoader::wait_for_every_decode() {
+  RunningDecodes& running = running_decodes();
+  std::unique_lock lock(running.mutex);
+  running.none.wait(lock, [&running] { return running.count == 0; });
+}
+
 void ThreadBannerArtLoader::join(uint64_t id) {
   const auto it = threads_.find(id);
   if (it == threads_.end()) return;
@@ -59,28 +87,41 @@ std::unique_ptr<BannerArtLoad> ThreadBannerArtLoader::start(
   const uint64_t id = ++next_id_;
   // The thread owns copies of the path and of the two functions; it never touches `state`
   // beyond carrying it back to the UI thread.
-  threads_.emplace(id, std::thread([this, id, path = std::move(path), state, mailbox = mailbox_,
-                                    lower = lower_priority_, decode = decode_]() mutable {
-                     if (lower) lower();
-                     SharedBannerImage image;
-                     try {
-                       image = decode(path);
-                     } catch (...) {
-                       image = nullptr;  // an unexpected failure is a failed decode
-                     }
-                     std::lock_guard lock(mailbox->mutex);
-                     if (!mailbox->receiver) return;
-                     // Runs on the UI thread; `this` is alive there since the receiver is.
-                     QMetaObject::invokeMethod(
-                         mailbox->receiver,
-                         [this, id, state = std::move(state), image = std::move(image)]() mutable {
-                           join(id);
-                           if (state->cancelled) return;
-                           auto done = std::move(state->done);
-                           done(std::move(image));
-                         },
-                         Qt::QueuedConnection);
-                   }));
+  running_decodes().add();
+  std::function<void()> work = [this, id, path = std::move(path), state, mailbox = mailbox_,
+                                lower = lower_priority_, decode = decode_]() mutable {
+    if (lower) lower();
+    SharedBannerImage image;
+    try {
+      image = decode(path);
+    } catch (...) {
+      image = nullptr;  // an unexpected failure is a failed decode
+    }
+    std::lock_guard lock(mailbox->mutex);
+    if (!mailbox->receiver) return;
+    // Runs on the UI thread; `this` is alive there since the receiver is.
+    QMetaObject::invokeMethod(
+        mailbox->receiver,
+        [this, id, state = std::move(state), image = std::move(image)]() mutable {
+          join(id);
+          if (state->cancelled) return;
+          auto done = std::move(state->done);
+          done(std::move(image));
+        },
+        Qt::QueuedConnection);
+  };
+  try {
+    threads_.emplace(id, std::thread([work = std::move(work)]() mutable {
+                       work();
+                       // The work's copies (the image among them) are released before the count
+                       // says it ended.
+                       work = nullptr;
+                       running_decodes().remove();
+                     }));
+  } catch (...) {
+    running_decodes().remove();
+    throw;
+  }
   return std::make_unique<ThreadLoad>(std::move(state));
 }
 

@@ -35,6 +35,10 @@ class ThreadBannerArtLoader final : public BannerArtLoader {
   // Decode threads not yet joined.
   std::size_t threads() const { return threads_.size(); }
 
+  // Blocks until no decode thread of any loader runs its work any more (a thread past it only
+  // ends). The end of the program waits for this, since it does not destroy the loaders.
+  static void wait_for_every_decode();
+
  private:
   struct Mailbox {
     std::mutex mutex;

@@ -11,6 +11,7 @@
 #include "core/death_recap/storage.h"
 #include "core/store/queries.h"
 #include "tests/death_recap/death_recap_support.h"
+#include "tests/test_main/thread_wait.h"
 
 namespace th {
 namespace {
@@ -26,12 +27,14 @@ TEST_F(ClaimTest, SecondClaimWaitsForTheFirstAndGetsNothing) {
   EXPECT_TRUE(claim_death_recap_fetch(*store, "EUW1_2").has_value());
 
   std::atomic<bool> returned{false};
+  std::promise<pid_t> second_thread;
   auto second = std::async(std::launch::async, [&] {
+    second_thread.set_value(test::current_thread_id());
     auto claim = claim_death_recap_fetch(*store, "EUW1_1");
     returned = true;
     return claim.has_value();
   });
-  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(test::wait_until_blocked(second_thread.get_future().get())) << "the claim waits";
   EXPECT_FALSE(returned.load());
   first.reset();  // release: erased, every waiter woken
   EXPECT_FALSE(second.get());

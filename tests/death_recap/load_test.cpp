@@ -10,6 +10,7 @@
 #include "core/death_recap/aggregate.h"
 #include "core/recap/recap.h"
 #include "tests/death_recap/death_recap_support.h"
+#include "tests/test_main/thread_wait.h"
 
 namespace th {
 namespace {
@@ -122,9 +123,13 @@ TEST_F(LoadTest, JobWaitsForAnotherThreadsFetchAndReadsItsResult) {
   serve_match(kMatch, test::fixture("arena_timeline.json"));
   auto held = claim_death_recap_fetch(*store, kMatch);
   ASSERT_TRUE(held.has_value());
-  auto job = std::async(std::launch::async,
-                        [&] { return get_death_recap(*store, recap, catalog, sleeper); });
-  std::this_thread::sleep_for(30ms);
+  std::promise<pid_t> job_thread;
+  auto job = std::async(std::launch::async, [&] {
+    job_thread.set_value(test::current_thread_id());
+    return get_death_recap(*store, recap, catalog, sleeper);
+  });
+  // The job waits on the claim the test holds.
+  EXPECT_TRUE(test::wait_until_blocked(job_thread.get_future().get()));
   ASSERT_TRUE(fetch_death_recap(*store, kMatch, sleeper).ok());
   held->release();
   auto status = job.get();
@@ -138,9 +143,13 @@ TEST_F(LoadTest, WaiterOfAFailedFetchDoesNotFetchItself) {
   serve_match(kMatch, test::fixture("arena_timeline.json"));
   auto held = claim_death_recap_fetch(*store, kMatch);
   ASSERT_TRUE(held.has_value());
-  auto job = std::async(std::launch::async,
-                        [&] { return get_death_recap(*store, recap, catalog, sleeper); });
-  std::this_thread::sleep_for(30ms);
+  std::promise<pid_t> job_thread;
+  auto job = std::async(std::launch::async, [&] {
+    job_thread.set_value(test::current_thread_id());
+    return get_death_recap(*store, recap, catalog, sleeper);
+  });
+  // The job waits on the claim the test holds.
+  EXPECT_TRUE(test::wait_until_blocked(job_thread.get_future().get()));
   held->release();  // the holder's fetch failed: nothing stored
   auto status = job.get();
   ASSERT_TRUE(status.ok());

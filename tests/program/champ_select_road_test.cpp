@@ -92,13 +92,15 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
   EXPECT_TRUE(driver.answers("window minimized", "ok false"));
   EXPECT_EQ(driver.ask("window visible"), "ok true");
   EXPECT_EQ(driver.ask("window active"), "ok false");
-  // The tab, selected, and the hand of the three favourites.
+  // The tab, selected, and the hand of the three favourites. The hand fills once the statistics
+  // the new selection reloads are in: until then it is empty and its notice shows.
   EXPECT_EQ(driver.get("tab-champ-select", "modelData.label"), "ok Sélection");
   EXPECT_EQ(driver.get("tab-champ-select", "modelData.selected"), "ok true");
   EXPECT_EQ(driver.get("champ-select-page", "visible"), "ok true");
   EXPECT_EQ(driver.get("anvil-title", "text"), "ok Champions de l'Enclume");
-  EXPECT_EQ(host(driver, "champSelect.countText"), "ok 3");
-  EXPECT_EQ(driver.get("hand-grid", "visible"), "ok true");
+  EXPECT_TRUE(driver.answers("get page-view host.champSelect.countText", "ok 3"))
+      << host(driver, "champSelect.countText");
+  EXPECT_TRUE(driver.answers("get hand-grid visible", "ok true"));
   EXPECT_EQ(driver.get("anvil-notice", "visible"), "ok false");
   // The banner counts the favourites still to validate that can be picked.
   EXPECT_EQ(driver.get("champ-select-banner/banner-title", "text"), "ok Sélection des champions");
@@ -142,8 +144,9 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
   EXPECT_EQ(driver.ask("window active"), "ok false");
   // The banner names the champion; the champion's record, and no game of Ahri yet this season.
   EXPECT_TRUE(driver.answers("get in-game-banner/banner-title text", "ok Ahri"));
-  EXPECT_EQ(driver.get("in-game-banner/banner-detail", "text"),
-            "ok Un top 1 validerait Ahri : 1 / 5");
+  EXPECT_TRUE(driver.answers("get in-game-banner/banner-detail text",
+                             "ok Un top 1 validerait Ahri : 1 / 5"))
+      << driver.get("in-game-banner/banner-detail", "text");
   EXPECT_TRUE(driver.answers("get page-view host.inGame.kind", "ok 2"))
       << host(driver, "inGame.notice");
   EXPECT_TRUE(driver.answers("get page-view host.inGame.recentNotice",

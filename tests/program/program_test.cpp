@@ -1,6 +1,6 @@
 // The program as one process: first run, the road of a finished Arena game, a client restart in
-// the middle of a game, the second start, the release check of the command line and the staged
-// update at start-up.
+// the middle of a game, the second start, the end with image decodes running, the release check of
+// the command line and the staged update at start-up.
 
 #include "app/release/build_commit.h"
 #include "core/update_package/update_context.h"
@@ -244,6 +244,36 @@ TEST_F(Program, SecondStartBringsTheFirstWindowForwardAndEnds) {
   EXPECT_TRUE(driver.answers("window minimized", "ok false"));
   EXPECT_EQ(driver.ask("window visible"), "ok true");
   EXPECT_TRUE(first.running());
+}
+
+TEST_F(Program, ClosedWhileImagesDecodeItEndsCleanly) {
+  serve_history();
+  start_ready();
+  if (HasFatalFailure()) return;
+  wait_for_account();
+  // The champion art job has cached the art the pages draw (portraits, cards, splashes).
+  const auto art_files = [&] {
+    std::error_code error;
+    std::size_t n = 0;
+    for (fs::recursive_directory_iterator it(data_folder() / "portraits", error), end;
+         !error && it != end; it.increment(error)) {
+      n += it->is_regular_file();
+    }
+    return n;
+  };
+  ASSERT_TRUE(eventually([&] { return art_files() >= 3; })) << art_files();
+  Driver driver(driver_socket());
+  ASSERT_TRUE(driver.answers("get home-page visible", "ok true"));
+  // Each page change asks for images (the matches' portraits, the banner's art); the window
+  // closes while they decode, and the program ends as a close ends it.
+  for (const char* tab : {"click tab-matches", "click tab-challenge", "click tab-matches"}) {
+    ASSERT_EQ(driver.ask(tab), "ok");
+  }
+  (void)driver.ask("click close");  // the answer may not come back before the end
+  EXPECT_EQ(programs_.back()->wait(), std::optional<int>(0));
+  const std::string log = read_file(logs_.back());
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+  EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
 }
 
 // A release folder of this build's own release, signed with the test's update key.

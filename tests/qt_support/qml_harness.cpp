@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QTest>
 #include <QWindow>
 #include <map>
 
@@ -109,6 +110,23 @@ QObject* QmlHarness::find(QObject* root, const QString& object_name) {
 int QmlHarness::frames(QQuickWindow* window) const {
   auto it = frames_->find(window);
   return it == frames_->end() ? 0 : it->second;
+}
+
+bool QmlHarness::wait_until_idle(QQuickWindow* window, std::chrono::milliseconds quiet) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + kWaitLimit;
+  int seen = frames(window);
+  auto since = Clock::now();
+  while (Clock::now() < deadline) {
+    QTest::qWait(10);
+    if (const int now = frames(window); now != seen) {
+      seen = now;
+      since = Clock::now();
+    } else if (Clock::now() - since >= quiet) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void settle() {

@@ -7,10 +7,16 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <string>
 
 namespace th::test {
+
+// The one limit of the view tests' waits for a condition: generous, for sanitizer builds on a
+// loaded machine (a wait that succeeds returns as soon as its condition holds).
+inline constexpr std::chrono::milliseconds kWaitLimit{60000};
+inline constexpr int kWaitLimitMs = static_cast<int>(kWaitLimit.count());
 
 class QmlHarness {
  public:
@@ -42,6 +48,10 @@ class QmlHarness {
 
   // Frames rendered in `window` since it was shown.
   int frames(QQuickWindow* window) const;
+  // Processes events until `window` has drawn no frame for `quiet` (a window where nothing moves
+  // asks for none); false when it still draws after kWaitLimit.
+  bool wait_until_idle(QQuickWindow* window,
+                       std::chrono::milliseconds quiet = std::chrono::milliseconds(200));
 
  private:
   QObject* create(class QQmlComponent& component, const QVariantMap& properties);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <string>
 
+#include "tests/test_main/test_exit.h"
+
 int main(int argc, char** argv) {
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (!getenv("QT_QUICK_BACKEND")) setenv("QT_QUICK_BACKEND", "software", 0);
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
     }
   }
   testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  int code = 0;
+  {
+    QApplication app(argc, argv);
+    code = RUN_ALL_TESTS();
+  }
+  // The application object is gone, with the threads Qt ends as it goes (thread pools, the QML
+  // loader): they may still be on their way out.
+  return th::test::end_test_binary(code);
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <future>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/store/queries.h"
 #include "core/store/status.h"
 #include "tests/riot/import_support.h"
+#include "tests/test_main/thread_wait.h"
 
 namespace th {
 namespace {
@@ -302,11 +304,13 @@ TEST_F(Import, EveryRequestWaitsUntilTheStoreIsIdle) {
   store->state.lock()->watched_games.push_back(WatchedGame{});
 
   std::atomic<bool> finished{false};
+  std::promise<pid_t> import_thread;
   std::thread import([&] {
+    import_thread.set_value(test::current_thread_id());
     EXPECT_TRUE(sync().ok());
     finished = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(test::wait_until_blocked(import_thread.get_future().get())) << "the import waits";
   EXPECT_EQ(riot.request_count(), 0u);
 
   leave_refresh_pass(*store);  // a watched game still waits

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMetaObject>
+#include <QThread>
+#include <algorithm>
+#include <system_error>
 
 namespace th {
 
@@ -23,38 +26,135 @@ QImage decode_card_image(const std::filesystem::path& path) {
   return image.format() == format ? image : image.convertToFormat(format);
 }
 
-QtCardImageLoader::QtCardImageLoader(QThreadPool* pool)
-    : pool_(pool), alive_(std::make_shared<int>(0)) {}
+namespace {
 
-QtCardImageLoader::~QtCardImageLoader() = default;
+// Hands the answer to the UI thread; a loader gone by then takes its pending answers with it.
+void post_answer(std::function<void(CardImageHandle)> done, CardImageHandle handle,
+                 std::weak_ptr<int> alive) {
+  // The application object lives on the UI thread and outlives every decode thread: the end of
+  // the program stops the decodes before it goes.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app,
+      [done = std::move(done), handle = std::move(handle), alive = std::move(alive)] {
+        if (alive.lock()) done(handle);
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+unsigned QtCardImageLoader::default_threads() {
+  return static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 4));
+}
+
+QtCardImageLoader::QtCardImageLoader(unsigned threads)
+    : max_threads_(std::max(threads, 1u)), alive_(std::make_shared<int>(0)) {}
+
+QtCardImageLoader::~QtCardImageLoader() {
+  stop();
+}
 
 void QtCardImageLoader::load(const std::filesystem::path& path,
                              std::function<void(CardImageHandle)> done) {
-  std::weak_ptr<int> alive = alive_;
-  pool_->start([path, done = std::move(done), alive]() mutable {
-    QImage image = decode_card_image(path);
+  std::unique_lock lock(mutex_);
+  queue_.push_back(Job{path, std::move(done)});
+  // Threads not decoding are waiting for a job, or about to take one.
+  const std::size_t free_threads = threads_.size() - busy_;
+  if (queue_.size() > free_threads && threads_.size() < max_threads_) {
+    try {
+      threads_.emplace_back([this] { run(); });
+    } catch (const std::system_error&) {
+      if (threads_.empty()) {
+        // No thread to decode on: the load fails.
+        Job job = std::move(queue_.back());
+        queue_.pop_back();
+        lock.unlock();
+        post_answer(std::move(job.done), nullptr, alive_);
+        return;
+      }
+    }
+  }
+  wake_.notify_one();
+}
+
+void QtCardImageLoader::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    ++busy_;
+    lock.unlock();
+    QImage image = decode_card_image(job.path);
     CardImageHandle handle;
     if (!image.isNull()) {
       auto decoded = std::make_shared<CardImage>();
       decoded->image = std::move(image);
       handle = std::move(decoded);
     }
-    // The application object lives on the UI thread and outlives every view; a loader that is
-    // gone by then takes its pending answers with it.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return;
-    QMetaObject::invokeMethod(
-        app,
-        [done = std::move(done), handle = std::move(handle), alive] {
-          if (alive.lock()) done(handle);
-        },
-        Qt::QueuedConnection);
-  });
+    post_answer(std::move(job.done), std::move(handle), alive_);
+    job = {};
+    lock.lock();
+    --busy_;
+    if (busy_ == 0 && queue_.empty()) idle_.notify_all();
+  }
 }
 
-std::shared_ptr<CardImageLoader> shared_card_image_loader() {
-  static std::shared_ptr<CardImageLoader> loader = std::make_shared<QtCardImageLoader>();
+void QtCardImageLoader::wait_for_loads() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+}
+
+void QtCardImageLoader::stop() {
+  std::deque<Job> dropped;
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    dropped.swap(queue_);
+    threads.swap(threads_);
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads) thread.join();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+  }
+  idle_.notify_all();
+}
+
+std::size_t QtCardImageLoader::threads() const {
+  std::lock_guard lock(mutex_);
+  return threads_.size();
+}
+
+namespace {
+
+const std::shared_ptr<QtCardImageLoader>& shared_loader() {
+  static const std::shared_ptr<QtCardImageLoader> loader = [] {
+    // Its threads post to the application object: they are joined before that object goes
+    // (the destructor of the application runs the post routines first).
+    qAddPostRoutine(stop_card_image_loads);
+    return std::make_shared<QtCardImageLoader>();
+  }();
   return loader;
+}
+
+}  // namespace
+
+std::shared_ptr<CardImageLoader> shared_card_image_loader() {
+  return shared_loader();
+}
+
+void wait_for_card_image_loads() {
+  shared_loader()->wait_for_loads();
+}
+
+void stop_card_image_loads() {
+  shared_loader()->stop();
 }
 
 }  // namespace th

@@ -1,11 +1,15 @@
 #pragma once
 // The program's side of the card image cache: a decoded image is a QImage, read and decoded on
-// the thread pool with its format taken from the file's bytes, and handed back on the UI thread.
+// decode threads of the loader's own with its format taken from the file's bytes, and handed back
+// on the UI thread.
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/card_images/card_images.h"
@@ -36,19 +40,54 @@ struct CardImage {
 // Reads the file and decodes it; a null image for any failure. Runs on any thread.
 QImage decode_card_image(const std::filesystem::path& path);
 
+// Decodes on up to `threads` joinable threads, started as loads come in and kept, idle on a
+// condition, until stop() joins them. Completions are delivered on the UI thread, through the
+// application's event loop. Used from the UI thread only (the decode threads excepted).
 class QtCardImageLoader final : public CardImageLoader {
  public:
-  // Completions are delivered on the UI thread, through the application's event loop.
-  explicit QtCardImageLoader(QThreadPool* pool = QThreadPool::globalInstance());
+  static unsigned default_threads();
+
+  explicit QtCardImageLoader(unsigned threads = default_threads());
+  // Stops: the decode threads are joined before the loader goes.
   ~QtCardImageLoader() override;
+  QtCardImageLoader(const QtCardImageLoader&) = delete;
+  QtCardImageLoader& operator=(const QtCardImageLoader&) = delete;
+
   void load(const std::filesystem::path& path, std::function<void(CardImageHandle)> done) override;
 
+  // Blocks until every load asked so far has been decoded and its answer posted to the UI thread
+  // (the answers then wait in the event loop).
+  void wait_for_loads();
+  // Drops the loads not started yet (they are never answered), waits for the decodes running and
+  // joins every decode thread. A later load starts threads again.
+  void stop();
+
+  // Decode threads that exist now.
+  std::size_t threads() const;
+
  private:
-  QThreadPool* pool_;
+  struct Job {
+    std::filesystem::path path;
+    std::function<void(CardImageHandle)> done;
+  };
+  void run();
+
+  const unsigned max_threads_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;  // a job was queued, or the threads are asked to end
+  std::condition_variable idle_;  // nothing queued and nothing decoding
+  std::deque<Job> queue_;
+  std::vector<std::thread> threads_;
+  unsigned busy_ = 0;  // threads decoding now
+  bool stopping_ = false;
   std::shared_ptr<int> alive_;  // answers arriving after the loader is gone are dropped
 };
 
 // The loader every view of the window shares.
 std::shared_ptr<CardImageLoader> shared_card_image_loader();
+// wait_for_loads() and stop() of that loader: a test waits for the decodes it started; the end of
+// the program (and of a test binary) stops the decodes before the application object goes.
+void wait_for_card_image_loads();
+void stop_card_image_loads();
 
 }  // namespace th

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/banner_art/thread_loader.h"
+#include "app/card_images/qt/qt_card_images.h"
 #include "app/main/page/main_page.h"
 #include "app/main/single_instance.h"
 #include "app/main/window/launch_step.h"
@@ -63,9 +65,13 @@ int main(int argc, char** argv) {
   th::test_hooks::start_driver();  // builds made for tests only
   app.exec();
 
-  // 7. The instance mutex goes with the event loop. The background threads are detached and
-  // never joined: the process ends here without running static destructors under them (the
-  // store's transactions and the atomic file writes keep the data whole).
+  // 7. The instance mutex goes with the event loop. The image decodes end first: the card art
+  // threads are joined (the loads still queued are dropped) and the banner art decodes finish
+  // their work, so that no decode thread is at work as the process ends. The background threads are
+  // detached and never joined: the process ends here without running static destructors under them
+  // (the store's transactions and the atomic file writes keep the data whole).
+  th::stop_card_image_loads();
+  th::ThreadBannerArtLoader::wait_for_every_decode();
   th::app::release_and_close_mutex(guard.instance);
   std::fflush(nullptr);
   _exit(0);

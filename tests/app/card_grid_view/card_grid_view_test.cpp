@@ -93,11 +93,8 @@ TEST(CardGridWindow, HoverRaisesTheCardAndThenNothingIsDrawn) {
   // Settled: nothing moves, and no frame is drawn any more.
   w.frame_after(100);
   EXPECT_FALSE(w.lift().card_lift_running(w.clock().monotonic()));
-  QCoreApplication::processEvents();
-  const int frames = w.harness().frames(w.window());
   const int overlay_paints = w.overlay()->paint_count();
-  QTest::qWait(100);
-  EXPECT_EQ(w.harness().frames(w.window()), frames);
+  EXPECT_TRUE(w.harness().wait_until_idle(w.window()));
   EXPECT_EQ(w.overlay()->paint_count(), overlay_paints);
 
   // Leaving the card sinks it back in 0.35 s; then the overlay has nothing to draw.

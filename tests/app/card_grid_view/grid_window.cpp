@@ -110,6 +110,8 @@ GridWindow::GridWindow(QSize size, bool dark, int champions, bool whole_rows) {
 
 GridWindow::~GridWindow() {
   if (view_) view_->set_grid(nullptr);
+  // The decodes this window asked for end with it; their answers find no cache and are dropped.
+  wait_for_card_image_loads();
 }
 
 bool GridWindow::wait_for_art() {
@@ -126,7 +128,7 @@ bool GridWindow::wait_for_art() {
         }
         return with_art == view_->card_items().size();
       },
-      10000);
+      kWaitLimitMs);
 }
 
 QRectF GridWindow::card_rect(std::int32_t champion) const {

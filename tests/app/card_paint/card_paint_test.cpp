@@ -187,7 +187,7 @@ TEST(QtCardImageLoader, DecodesInTheBackgroundByTheBytes) {
   for (const QString& path : {png, garbage, dir.filePath(QStringLiteral("Missing.jpg"))}) {
     EXPECT_EQ(cache.load_card_image(path.toStdString()).status, CardImageStatus::Loading);
   }
-  ASSERT_TRUE(QTest::qWaitFor([&loaded] { return loaded == 3; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&loaded] { return loaded == 3; }, test::kWaitLimitMs));
   const CardImageAnswer good = cache.load_card_image(png.toStdString());
   ASSERT_EQ(good.status, CardImageStatus::Loaded);
   EXPECT_EQ(good.image->image.size(), QSize(30, 44));
@@ -195,6 +195,58 @@ TEST(QtCardImageLoader, DecodesInTheBackgroundByTheBytes) {
   EXPECT_EQ(cache.load_card_image(garbage.toStdString()).status, CardImageStatus::Failed);
   EXPECT_EQ(cache.load_card_image(dir.filePath(QStringLiteral("Missing.jpg")).toStdString()).status,
             CardImageStatus::Failed);
+}
+
+TEST(QtCardImageLoader, StopJoinsItsThreadsAndNothingAnswersAfterIt) {
+  QTemporaryDir dir;
+  QImage picture(600, 900, QImage::Format_RGB32);
+  picture.fill(QColor(200, 40, 30));
+  std::vector<std::string> paths;
+  for (int i = 0; i < 24; ++i) {
+    const QString path = dir.filePath(QStringLiteral("C%1.png").arg(i));
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    paths.push_back(path.toStdString());
+  }
+  auto loader = std::make_shared<QtCardImageLoader>(2);
+  int answered = 0;
+  const auto settled = [&] {
+    loader->wait_for_loads();
+    QCoreApplication::processEvents();
+    return answered;
+  };
+  {
+    CardImages cache(loader, [&answered] { ++answered; });
+    cache.start_image_frame();
+    for (const std::string& path : paths) (void)cache.load_card_image(path);
+    EXPECT_GE(loader->threads(), 1u);
+    EXPECT_LE(loader->threads(), 2u) << "no more threads than asked for";
+    // Stopped with decodes running and more queued: the threads are joined, the decodes that
+    // ran have posted their answers, and the queued ones never answer.
+    loader->stop();
+    EXPECT_EQ(loader->threads(), 0u);
+    QCoreApplication::processEvents();
+    const int after_stop = answered;
+    EXPECT_EQ(settled(), after_stop) << "nothing decodes after the stop";
+
+    // A later load starts a thread again; wait_for_loads returns once its answer is posted.
+    ASSERT_TRUE(cache.release_all_images());
+    (void)cache.load_card_image(paths[0]);
+    EXPECT_EQ(settled(), after_stop + 1);
+    EXPECT_EQ(cache.load_card_image(paths[0]).status, CardImageStatus::Loaded);
+
+    // Loads in flight as their cache goes answer no one.
+    for (std::size_t i = 1; i < paths.size(); ++i) (void)cache.load_card_image(paths[i]);
+  }
+  const int before = answered;
+  EXPECT_EQ(settled(), before);
+  // The loader goes with decodes running: its destructor joins them, and their answers, posted
+  // or not, are dropped.
+  for (const std::string& path : paths) {
+    loader->load(path, [&answered](CardImageHandle) { ++answered; });
+  }
+  loader.reset();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answered, before);
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ TEST_F(MainWindowTest, AFreshInstallOpensOnTheKeyScreenAndASavedKeyStartsTheWork
 
   w->key_form().set_key_input("RGAPI-first");
   w->key_form().save_api_key_input();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w->state().mode() == ViewMode::Page; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return w->state().mode() == ViewMode::Page; }, test::kWaitLimitMs));
   EXPECT_EQ(worker_starts_, 1);
   EXPECT_EQ(started_riot_id_, "Ada#EUW");
   EXPECT_TRUE(item(w, "page")->isVisible());
@@ -179,7 +180,8 @@ TEST_F(MainWindowTest, AFreshInstallOpensOnTheKeyScreenAndASavedKeyStartsTheWork
   ThemeObject::instance().set_mode(ThemeMode::light);
   w->key_form().set_key_input("RGAPI-second");
   w->key_form().save_api_key_input();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w->state().mode() == ViewMode::Page; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return w->state().mode() == ViewMode::Page; }, test::kWaitLimitMs));
   click(w, "settings");
   click(w, "back");
   EXPECT_EQ(w->state().mode(), ViewMode::Page);
@@ -255,7 +257,7 @@ TEST_F(MainWindowTest, TheFirstCheckRunsWithTheSettingsViewAndAReadyUpdateShowsI
     reply.send({release::UpdateReady{"1.2.0"}, true});
   });
   check.join();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item(w, "update")->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(w, "update")->isVisible(); }, test::kWaitLimitMs));
   EXPECT_EQ(w->key_form().update_ready_text(),
             std::optional<std::string>("Mise à jour prête : version 1.2.0"));
   EXPECT_EQ(item(w, "update")->property("tooltip").toString(), "Mise à jour prête");
@@ -268,7 +270,7 @@ TEST_F(MainWindowTest, TheFirstCheckRunsWithTheSettingsViewAndAReadyUpdateShowsI
 
   // An up-to-date answer takes the button away again.
   update_reply_->send({release::UpToDate{}, true});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !item(w, "update")->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !item(w, "update")->isVisible(); }, test::kWaitLimitMs));
   EXPECT_FALSE(w->key_form().checking());
 }
 
@@ -284,7 +286,8 @@ TEST_F(MainWindowTest, CloseGoesToTheTrayWithTheBalloonOnce) {
   EXPECT_TRUE(tray_icon_->shown);
   EXPECT_EQ(tray_icon_->balloon_texts.size(), 1u);
   // The balloon is recorded in the settings once the close is handled.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w->key_form().config().tray_notice_shown; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->key_form().config().tray_notice_shown; },
+                              test::kWaitLimitMs));
   w->tray()->mode().on_command(TrayCommand::Open);
   EXPECT_TRUE(w->window()->isVisible());
   w->window()->close();
@@ -299,7 +302,7 @@ TEST_F(MainWindowTest, StartedAtLogonTheWindowStaysHiddenWithItsIcon) {
   EXPECT_FALSE(w->window()->isVisible());
   EXPECT_TRUE(tray_icon_->shown);
   EXPECT_TRUE(w->state().started_at_logon());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->state().started_at_logon(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->state().started_at_logon(); }, test::kWaitLimitMs));
   EXPECT_EQ(w->window()->geometry(), QRect(0, 0, 1280, 860));
 }
 

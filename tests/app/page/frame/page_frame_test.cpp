@@ -84,14 +84,12 @@ TEST_F(PageFrameTest, AClickFadesTheBodyAndAnIdlePageDrawsNoFrame) {
   EXPECT_EQ(page->target_kind, kMatchesKind);
   EXPECT_TRUE(page->page_transition.start);
   // The window's frames drive the fade to its end.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !page->page_transition.start; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !page->page_transition.start; }, kWaitLimitMs));
   EXPECT_EQ(page->shown_kind, kMatchesKind);
   EXPECT_EQ(frame->fade(), 0.0);
 
-  QTest::qWait(50);  // the frame that removes the overlay
-  const int frames = harness.frames(window);
-  QTest::qWait(150);
-  EXPECT_EQ(harness.frames(window), frames);
+  // The frame that removes the overlay, and then none.
+  EXPECT_TRUE(harness.wait_until_idle(window));
   EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join("\n").toStdString();
 }
 

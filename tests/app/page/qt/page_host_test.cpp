@@ -116,7 +116,8 @@ TEST_F(ProgramPage, AStoredAccountShowsTheFrameWithTheChallengeAndMatchesTabsInB
   QQuickWindow* window = launched->window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   EXPECT_EQ(launched->main->state().mode(), ViewMode::Page);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item(window, "page-view") != nullptr; }, 5000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return item(window, "page-view") != nullptr; }, test::kWaitLimitMs));
   EXPECT_TRUE(item(window, "page-view")->isVisible());
   EXPECT_FALSE(item(window, "settings-view")->isVisible());
   for (const char* id : {"page-header", "tab-bar", "account-slot", "status-line", "notices",
@@ -212,8 +213,9 @@ TEST_F(PageHostTest, ATabClickFadesToTheMatchesScreenAndAnIdlePageDrawsNoFrame) 
   EXPECT_EQ(page.target_kind, kMatchesKind);
   EXPECT_TRUE(page.page_transition.start);
   // The window's frames drive the fade: the overlay covers the body while it runs.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item(root_item_, "page-fade")->isVisible(); }, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !page.page_transition.start; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(root_item_, "page-fade")->isVisible(); },
+                              test::kWaitLimitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !page.page_transition.start; }, test::kWaitLimitMs));
   EXPECT_EQ(page.shown_kind, kMatchesKind);
   test::settle();
   EXPECT_TRUE(item(root_item_, "matches-page")->isVisible());
@@ -238,10 +240,7 @@ TEST_F(PageHostTest, ATabClickFadesToTheMatchesScreenAndAnIdlePageDrawsNoFrame) 
   ThemeObject::instance().set_mode(ThemeMode::light);
   test::settle();
 
-  QTest::qWait(50);
-  const int frames = harness_.frames(window_);
-  QTest::qWait(200);
-  EXPECT_EQ(harness_.frames(window_), frames);
+  EXPECT_TRUE(harness_.wait_until_idle(window_));
   EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
 }
 

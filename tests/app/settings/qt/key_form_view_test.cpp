@@ -99,7 +99,7 @@ TEST_F(KeyFormView, FirstRunSavesATypedKeyThroughTheSavingThread) {
   item("key-reveal")->setProperty("checked", true);
   EXPECT_EQ(input->property("echoMode").toInt(), 0);  // shown as typed
   QTest::keyClick(window, Qt::Key_Enter);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !events_.empty(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !events_.empty(); }, test::kWaitLimitMs));
   EXPECT_EQ(events_, std::vector<size_t>{0});  // KeySaved
   EXPECT_EQ(credentials_->read(kApiKeyCredentialEntry).secret,
             std::optional<std::string>("RGAPI-typed"));

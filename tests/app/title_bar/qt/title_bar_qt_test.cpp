@@ -85,21 +85,21 @@ TEST_F(TitleBarView, MaximiseFollowsTheRealWindowState) {
   QObject* maximize = find("maximize");
   window_->showMaximized();  // as a window manager or a shortcut would
   auto tooltip = [&] { return maximize->property("tooltip").toString(); };
-  EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip() == "Restaurer"; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip() == "Restaurer"; }, test::kWaitLimitMs));
   EXPECT_EQ(maximize->property("iconName").toString(), "window-restore");
   window_->showNormal();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip() == "Agrandir"; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tooltip() == "Agrandir"; }, test::kWaitLimitMs));
 
   // A click on the button maximises, once.
   auto* item = qobject_cast<QQuickItem*>(maximize);
   auto centre = [&] { return item->mapToScene(QPointF(23, 16)).toPoint(); };
   QTest::mouseClick(window_, Qt::LeftButton, {}, centre());
   auto maximized = [&] { return bool(window_->windowStates() & Qt::WindowMaximized); };
-  EXPECT_TRUE(QTest::qWaitFor(maximized));
+  EXPECT_TRUE(QTest::qWaitFor(maximized, test::kWaitLimitMs));
   // Far enough from the first click not to make a double-click of the bar.
   QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
   QTest::mouseClick(window_, Qt::LeftButton, {}, centre());  // the bar grew with the window
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !maximized(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !maximized(); }, test::kWaitLimitMs));
 }
 
 TEST_F(TitleBarView, BothThemesAndTheDisabledButton) {

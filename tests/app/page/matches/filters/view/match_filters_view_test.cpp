@@ -9,8 +9,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
+#include "app/card_images/qt/qt_card_images.h"
 #include "app/page/matches/filters/view/match_filters_model.h"
 #include "app/page/matches/list/view/match_list_model.h"
 #include "core/seasons/seasons.h"
@@ -195,8 +195,8 @@ TEST(MatchFiltersView, PicturesOfTheListPane) {
       QTest::keyClick(pane.window, Qt::Key_Down);
       QTest::keyClick(pane.window, Qt::Key_Down);
       test::settle();
-      // The portraits decode on the thread pool and arrive through the event loop.
-      QThreadPool::globalInstance()->waitForDone();
+      // The portraits decode on threads of their own and arrive through the event loop.
+      wait_for_card_image_loads();
       test::settle();
       EXPECT_EQ(pane.list.selected(), 2u);
       QImage image = pane.harness.grab(pane.window);

@@ -10,7 +10,6 @@
 #include <QQuickItem>
 #include <QSet>
 #include <QTest>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <functional>

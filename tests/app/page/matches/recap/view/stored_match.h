@@ -14,12 +14,12 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/card_images/qt/qt_card_images.h"
 #include "app/page/matches/recap/recap_model.h"
 #include "core/death_recap/aggregate.h"
 #include "core/death_recap/storage.h"
@@ -47,7 +47,7 @@ inline void register_recap_fonts() {
 // hands the answers to the views.
 inline void load_images(QmlHarness& harness, QQuickWindow* window) {
   (void)harness.grab(window);
-  QThreadPool::globalInstance()->waitForDone();
+  wait_for_card_image_loads();
   settle();
 }
 

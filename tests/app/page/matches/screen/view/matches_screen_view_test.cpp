@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
-#include <QThreadPool>
 
 #include "app/page/matches/screen/view/matches_screen_model.h"
 #include "app/worker/jobs.h"
