@@ -119,7 +119,7 @@ struct Window {
           pump();
           return done();
         },
-        30000);
+        test::kWaitLimitMs);
   }
   bool recap_shown() {
     return pump_until(

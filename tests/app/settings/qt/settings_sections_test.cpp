@@ -111,7 +111,8 @@ class SettingsSections : public ::testing::Test {
     EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
     // A check started by the last clicks writes into the folder: it ends before the folder goes.
     gate_.open();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return checks_ended_ == checks_started_; }, 60000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return checks_ended_ == checks_started_; }, test::kWaitLimitMs));
     ThemeObject::instance().set_mode(ThemeMode::light);
     model_.reset();
     form_.reset();
@@ -207,12 +208,12 @@ class SettingsSections : public ::testing::Test {
         target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
   }
   bool wait_checked() {
-    return QTest::qWaitFor([&] { return !form_->checking(); }, 60000);
+    return QTest::qWaitFor([&] { return !form_->checking(); }, test::kWaitLimitMs);
   }
   QStringList update_lines() { return model_->update_lines(); }
   // Every save asked for so far has answered.
   bool wait_saves() {
-    return QTest::qWaitFor([&] { return !form_->saves_pending(); }, 60000);
+    return QTest::qWaitFor([&] { return !form_->saves_pending(); }, test::kWaitLimitMs);
   }
   void screens(const std::string& name) {
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
@@ -322,7 +323,8 @@ TEST_F(SettingsSections, AFailedSaveShowsTheLineAndTheScreenStaysUsable) {
   ASSERT_NE(open({}, root_ / "blocked" / "config.toml"), nullptr);
   ASSERT_TRUE(wait_checked());
   click("close-to-tray");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item("preferences-message")->isVisible(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item("preferences-message")->isVisible(); },
+                              test::kWaitLimitMs));
   EXPECT_EQ(text_of("preferences-message"), "Impossible d’enregistrer les préférences.");
   EXPECT_EQ(item("preferences-message")->property("color").value<QColor>(),
             ThemeObject::color_of(ThemeMode::light, "danger.background"));
@@ -366,7 +368,7 @@ TEST_F(SettingsSections, UpToDateReadyAndRestart) {
         std::string all((std::istreambuf_iterator<char>(in)), {});
         return std::count(all.begin(), all.end(), '\n') >= 6;
       },
-      60000));
+      test::kWaitLimitMs));
   std::ifstream in(record);
   std::vector<std::string> args;
   for (std::string line; std::getline(in, line);) args.push_back(line);
@@ -402,7 +404,7 @@ TEST_F(SettingsSections, ASecondClickWhileCheckingRunsOneMoreCheck) {
   model_->checkUpdate();
   EXPECT_TRUE(form_->re_check());
   gate_.open();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->checking(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->checking(); }, test::kWaitLimitMs));
   EXPECT_EQ(checks_run_.load(), 3);  // the first, this one and exactly one more
   int lists = 0;
   for (const std::string& r : server_.requests())
@@ -432,13 +434,14 @@ TEST_F(SettingsSections, AccountsPreviewDeleteAndTheClientAccount) {
     click("delete-account-3");
     EXPECT_FALSE(item("delete-account-0")->isEnabled());  // busy while the preview runs
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item("delete-confirmation")->isVisible(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item("delete-confirmation")->isVisible(); },
+                              test::kWaitLimitMs));
   EXPECT_EQ(text_of("deletion-question"), "Supprimer Pal#EUW et ses 3 Parties enregistrées ?");
   EXPECT_FALSE(item("deletion-warning")->isVisible());
   ASSERT_TRUE(wait_checked());
   screens("settings_sections_confirmation");
   click("confirm-delete");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->accounts().deleting(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->accounts().deleting(); }, test::kWaitLimitMs));
   EXPECT_TRUE(rows_of(*store, "SELECT * FROM matches WHERE puuid = 'p-pal'").empty());
   EXPECT_TRUE(rows_of(*store, "SELECT * FROM accounts WHERE puuid = 'p-pal'").empty());
   EXPECT_FALSE(item("delete-confirmation")->isVisible());
@@ -453,7 +456,8 @@ TEST_F(SettingsSections, TheScreenAnswersDuringALongDeletionAndStartsNoOther) {
   ASSERT_NE(open({}, {}, store), nullptr);
   ASSERT_TRUE(wait_checked());
   click("delete-account-2");  // Big, 5,000 matches
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item("delete-confirmation")->isVisible(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item("delete-confirmation")->isVisible(); },
+                              test::kWaitLimitMs));
   EXPECT_EQ(text_of("deletion-question"), "Supprimer Big#EUW et ses 5000 Parties enregistrées ?");
   {
     // The deletion waits for the database while the test holds it; the screen goes on.
@@ -472,7 +476,7 @@ TEST_F(SettingsSections, TheScreenAnswersDuringALongDeletionAndStartsNoOther) {
     EXPECT_EQ(form_->preferences().theme, ThemePreference::Dark);
     EXPECT_TRUE(form_->accounts().deleting());
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->accounts().deleting(); }, 120000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->accounts().deleting(); }, test::kWaitLimitMs));
   EXPECT_TRUE(rows_of(*store, "SELECT * FROM matches WHERE puuid = 'p-big'").empty());
   EXPECT_EQ(rows_of(*store, "SELECT * FROM matches").size(), 5u);
   ThemeObject::instance().set_mode(ThemeMode::light);

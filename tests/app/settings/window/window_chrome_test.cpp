@@ -123,7 +123,8 @@ class WindowChrome : public ::testing::Test {
     if (!launched_->main) return nullptr;
     QQuickWindow* window = launched_->window();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return item(window, "page-view") != nullptr; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return item(window, "page-view") != nullptr; }, test::kWaitLimitMs));
     return window;
   }
 
@@ -150,7 +151,8 @@ TEST_F(WindowChrome, TitleBarTooltipsTakeThePopoverColoursAndLeaveWithTheScreen)
     QTest::mouseMove(window, centre_of(item(window, "window-title")));
     test::settle();
     QTest::mouseMove(window, centre_of(settings));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown_popups(window).size() == 1; }, 10000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shown_popups(window).size() == 1; }, test::kWaitLimitMs))
         << "no tooltip over the settings button";
     QQuickItem* tip = shown_popups(window).front();
     EXPECT_EQ(fill_of(tip), background) << fill_of(tip).name().toStdString();
@@ -159,7 +161,8 @@ TEST_F(WindowChrome, TitleBarTooltipsTakeThePopoverColoursAndLeaveWithTheScreen)
 
     // The click opens the settings screen under the pointer, which stays where it was.
     QTest::mouseClick(window, Qt::LeftButton, {}, centre_of(settings));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item(window, "settings-view")->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(window, "settings-view")->isVisible(); },
+                                test::kWaitLimitMs));
     QTest::qWait(800);  // longer than the tooltip's delay: nothing comes back
     test::settle();
     EXPECT_TRUE(shown_popups(window).isEmpty()) << "the tooltip stays over the settings screen";
@@ -168,7 +171,8 @@ TEST_F(WindowChrome, TitleBarTooltipsTakeThePopoverColoursAndLeaveWithTheScreen)
     QQuickItem* back = item(window, "back");
     ASSERT_NE(back, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, {}, centre_of(back));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item(window, "page-view")->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(window, "page-view")->isVisible(); },
+                                test::kWaitLimitMs));
   }
 }
 
@@ -176,7 +180,8 @@ TEST_F(WindowChrome, ThemeAndUpdateChannelAreHorizontalRadioGroups) {
   QQuickWindow* window = launch();
   ASSERT_NE(window, nullptr);
   QTest::mouseClick(window, Qt::LeftButton, {}, centre_of(item(window, "settings")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item(window, "settings-view")->isVisible(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(window, "settings-view")->isVisible(); },
+                              test::kWaitLimitMs));
   test::settle();
   struct Group {
     const char* name;
@@ -211,9 +216,9 @@ TEST_F(WindowChrome, ThemeAndUpdateChannelAreHorizontalRadioGroups) {
 
   // "Sombre": the window turns dark and the radio shows the saved choice.
   QTest::mouseClick(window, Qt::LeftButton, {}, centre_of(item(window, "theme-2")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ThemeObject::instance().dark(); }, 10000));
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return item(window, "theme-2")->property("checked").toBool(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ThemeObject::instance().dark(); }, test::kWaitLimitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(window, "theme-2")->property("checked").toBool(); },
+                              test::kWaitLimitMs));
   EXPECT_FALSE(item(window, "theme-0")->property("checked").toBool());
   test::settle();
   harness.save_png(harness.grab(window), "window_settings_radios_dark");

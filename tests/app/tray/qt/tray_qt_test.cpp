@@ -8,6 +8,7 @@
 
 #include "app/tray/qt/qt_tray.h"
 #include "tests/app/tray/fake_tray.h"
+#include "tests/qt_support/qml_harness.h"
 
 namespace th {
 namespace {
@@ -80,13 +81,13 @@ TEST_F(TrayOnAWindow, ANewStatusNotifierWatcherPutsTheIconBackOrTheWindow) {
 
   const QString name = QStringLiteral("org.kde.StatusNotifierWatcher");
   ASSERT_TRUE(watcher.registerService(name));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return icon->adds == adds + 1; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return icon->adds == adds + 1; }, test::kWaitLimitMs));
   EXPECT_TRUE(icon->shown);
   EXPECT_FALSE(window.isVisible());
 
   icon->available = false;
   ASSERT_TRUE(watcher.unregisterService(name));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, test::kWaitLimitMs));
   EXPECT_FALSE(icon->shown);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->objectName() == "tray-warning") w->close();
