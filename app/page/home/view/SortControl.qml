@@ -41,32 +41,27 @@ Row {
         onActivated: (index) => control.chosen(index)
         topPadding: 2
         bottomPadding: 2
-        contentItem: Item {
-            implicitHeight: lines.implicitHeight
-            Column {
-                id: lines
-                anchors.verticalCenter: parent.verticalCenter
+        // The two lines fill the height inside the 2 px paddings.
+        contentItem: Column {
+            Text {
+                objectName: "sort-title"
                 width: parent.width
-                Text {
-                    objectName: "sort-title"
-                    width: parent.width
-                    text: select.titlePrefix
-                    textFormat: Text.PlainText
-                    font.family: select.fontFamily
-                    font.pixelSize: 10
-                    color: control.colors["muted.foreground"]
-                    elide: Text.ElideRight
-                }
-                Text {
-                    objectName: "sort-value"
-                    width: parent.width
-                    text: select.displayText
-                    textFormat: Text.PlainText
-                    font.family: select.fontFamily
-                    font.pixelSize: 13
-                    color: control.colors["foreground"]
-                    elide: Text.ElideRight
-                }
+                text: select.titlePrefix
+                textFormat: Text.PlainText
+                font.family: select.fontFamily
+                font.pixelSize: 10
+                color: control.colors["muted.foreground"]
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "sort-value"
+                width: parent.width
+                text: select.displayText
+                textFormat: Text.PlainText
+                font.family: select.fontFamily
+                font.pixelSize: 13
+                color: control.colors["foreground"]
+                elide: Text.ElideRight
             }
         }
     }

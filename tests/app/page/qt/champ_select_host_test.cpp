@@ -446,6 +446,15 @@ TEST_F(ChampSelectHostTest, HandAndOthersDrawArtRiseUnderThePointerAndFillTheScr
   ASSERT_NE(others, nullptr);
   ASSERT_TRUE(frames_until([&] { return !cards_in_view("others-grid").empty(); }));
   QQuickItem* scroller = named(root_item_, "champ-select");
+  scroller->setProperty("contentY", named(root_item_, "others-section")->y());
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    ASSERT_TRUE(frames_until([&] { return !cards_in_view("others-grid").empty(); }));
+    harness_.save_png(harness_.grab(window_), mode == ThemeMode::dark
+                                                  ? "page_view_others_open_dark"
+                                                  : "page_view_others_open_light");
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
   const qreal bottom = scroller->property("contentHeight").toReal() - scroller->height();
   ASSERT_GT(bottom, 2 * window_->height()) << "57 cards reach far below the window";
   const CardGridLayout layout = card_grid_layout(static_cast<float>(window_->width()));
