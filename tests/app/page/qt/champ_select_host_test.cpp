@@ -126,6 +126,22 @@ class ChampSelectHostTest : public ::testing::Test {
     page.current_season_label = "S1";
   }
 
+  // A selection of three favourites among 60 champions with their art, dealt to its end.
+  ChampSelectSession dealt_selection() {
+    Page& page = host_->state();
+    ChampSelectSession session{"Moi#EUW", {}};
+    session.snapshot.crowd_favorites = std::vector<ChampionId>{5, 1, 3};
+    ChampionIdSet available;
+    for (ChampionId id = 1; id <= 60; ++id) available.insert(id);
+    session.snapshot.available = std::make_shared<const ChampionIdSet>(available);
+    host_->apply_message(msg::ChampSelect{session});
+    load_statistics_with_art(60);
+    page.rebuild_champ_select_cards();
+    page.on_redraw();
+    EXPECT_TRUE(frames_until([&] { return !page.champ_select_deal; }, 100ms));
+    return session;
+  }
+
   // The cards of a grid item that are built and lie in the window's view.
   std::vector<CardItem*> cards_in_view(const char* grid) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -359,23 +375,14 @@ Drawn drawn(const CardLiftOverlay* overlay) {
   return out;
 }
 
-// The hand and the others as the page host builds them: their cards draw the art on disk, a
+// The hand and the others as the page host builds them: their cards draw the art on disk; a
 // hovered card rises through the page's lift overlay of its grid (with the dimming of the rest of
-// the hand, and an ally's pick bumping it with its old face fading), the others fill the page
+// the hand, and an ally's pick bumping it with its old face fading); the others fill the page
 // scroller wherever it is scrolled, and their search and sort controls are those of the home page.
-TEST_F(ChampSelectHostTest, HandAndOthersDrawArtRiseUnderThePointerAndFillTheScrolledPage) {
+TEST_F(ChampSelectHostTest, TheHandDrawsItsArtAndRisesUnderThePointer) {
   Page& page = host_->state();
-  ChampSelectSession session{"Moi#EUW", {}};
-  session.snapshot.crowd_favorites = std::vector<ChampionId>{5, 1, 3};
-  ChampionIdSet available;
-  for (ChampionId id = 1; id <= 60; ++id) available.insert(id);
-  session.snapshot.available = std::make_shared<const ChampionIdSet>(available);
-  host_->apply_message(msg::ChampSelect{session});
-  load_statistics_with_art(60);
-  page.rebuild_champ_select_cards();
-  page.on_redraw();
-  // The deal runs its course.
-  ASSERT_TRUE(frames_until([&] { return !page.champ_select_deal; }, 100ms));
+  const ChampSelectSession session = dealt_selection();
+  if (HasFatalFailure()) return;
 
   // 1. The hand's three cards draw their art, loaded through the window's loader.
   auto* hand = qobject_cast<CardGridView*>(named(root_item_, "hand-grid"));
@@ -436,15 +443,46 @@ TEST_F(ChampSelectHostTest, HandAndOthersDrawArtRiseUnderThePointerAndFillTheScr
   d = drawn(hand_lift);
   EXPECT_NEAR(d.cards[0].bounds.y, rest.y() + 8 - 4, 0.5) << "8 px lower in the hand, then up 4";
   EXPECT_LT(bumped, d.cards[0].bounds.y) << "the bump raised it further";
-  QTest::mouseMove(window_, QPoint(5, 5));
-  test::settle();
+  EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
+}
 
-  // 3. The others open: their rows fill the page scroller, scrolled far down as at the top.
+TEST_F(ChampSelectHostTest, TheOthersFillTheScrolledPageRiseAndHaveTheHomeControls) {
+  Page& page = host_->state();
+  dealt_selection();
+  if (HasFatalFailure()) return;
+
+  // The others open under the hand.
   QMetaObject::invokeMethod(named(root_item_, "others-toggle"), "clicked");
   ASSERT_TRUE(page.others_open);
   auto* others = qobject_cast<CardGridView*>(named(root_item_, "others-grid"));
   ASSERT_NE(others, nullptr);
   ASSERT_TRUE(frames_until([&] { return !cards_in_view("others-grid").empty(); }));
+  // 5. The others' search box and sort control, those of the home page.
+  QQuickItem* search = named(root_item_, "others-search");
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->property("placeholderText").toString(), "Rechercher");
+  auto* search_background = search->property("background").value<QQuickItem*>();
+  ASSERT_NE(search_background, nullptr);
+  EXPECT_EQ(search_background->property("radius").toReal(), 6);
+  QQuickItem* sort_box = named(root_item_, "others-sort");
+  ASSERT_NE(sort_box, nullptr);
+  QQuickItem* icon = named(sort_box, "sort-icon");
+  QQuickItem* select = named(sort_box, "sort");
+  QQuickItem* title = named(sort_box, "sort-title");
+  QQuickItem* value = named(sort_box, "sort-value");
+  EXPECT_TRUE(icon && select && title && value) << "the icon, then the select with two lines";
+  if (icon && select && title && value) {
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->property("name").toString(), "sort-ascending");
+    EXPECT_EQ(select->width(), 140);
+    EXPECT_GT(select->mapToScene(QPointF(0, 0)).x(), icon->mapToScene(QPointF(0, 0)).x());
+    EXPECT_EQ(title->property("text").toString(), "Trier les cartes");
+    EXPECT_FALSE(title->property("truncated").toBool());
+    EXPECT_EQ(value->property("text").toString(), QString::fromUtf8("Ma\u00eetrise"));
+    EXPECT_FALSE(value->property("truncated").toBool());
+  }
+
+  // 3. Scrolled anywhere, the others' rows fill the page scroller.
   QQuickItem* scroller = named(root_item_, "champ-select");
   scroller->setProperty("contentY", named(root_item_, "others-section")->y());
   for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
@@ -516,31 +554,6 @@ TEST_F(ChampSelectHostTest, HandAndOthersDrawArtRiseUnderThePointerAndFillTheScr
   }
   ThemeObject::instance().set_mode(ThemeMode::light);
 
-  // 5. The others' search box and sort control.
-  QQuickItem* search = named(root_item_, "others-search");
-  ASSERT_NE(search, nullptr);
-  EXPECT_EQ(search->property("placeholderText").toString(), "Rechercher");
-  auto* search_background = search->property("background").value<QQuickItem*>();
-  ASSERT_NE(search_background, nullptr);
-  EXPECT_EQ(search_background->property("radius").toReal(), 6);
-  QQuickItem* sort_box = named(root_item_, "others-sort");
-  ASSERT_NE(sort_box, nullptr);
-  QQuickItem* icon = named(sort_box, "sort-icon");
-  ASSERT_NE(icon, nullptr);
-  EXPECT_TRUE(icon->isVisible());
-  EXPECT_EQ(icon->property("name").toString(), "sort-ascending");
-  QQuickItem* select = named(sort_box, "sort");
-  ASSERT_NE(select, nullptr);
-  EXPECT_EQ(select->width(), 140);
-  EXPECT_GT(select->mapToScene(QPointF(0, 0)).x(), icon->mapToScene(QPointF(0, 0)).x())
-      << "the icon, then the select";
-  QQuickItem* title = named(sort_box, "sort-title");
-  QQuickItem* value = named(sort_box, "sort-value");
-  ASSERT_TRUE(title && value);
-  EXPECT_EQ(title->property("text").toString(), "Trier les cartes");
-  EXPECT_FALSE(title->property("truncated").toBool());
-  EXPECT_EQ(value->property("text").toString(), QString::fromUtf8("Ma\u00eetrise"));
-  EXPECT_FALSE(value->property("truncated").toBool());
   EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
 }
 
