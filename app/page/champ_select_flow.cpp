@@ -225,7 +225,7 @@ void Page::renew_others_grid() {
   *others_grid_origin = std::nullopt;
   // The old grid lives until the views have let go of it.
   const std::unique_ptr<CardGrid> old = std::move(others_grid);
-  others_grid = CardGrid::new_card_grid(page_scroll, others_grid_origin);
+  others_grid = CardGrid::new_card_grid(page_scroll, others_grid_origin, card_image_loader);
   others_grid->set_event_sink(
       [this](const CardGridEvent& e) { on_card_grid_event(kOthersGridKey, e); });
   card_lift.forget_card_tracks(kOthersGridKey);

@@ -84,7 +84,8 @@ void Page::ask_frame() {
 }
 
 std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, WorkerSender sender,
-                                 std::unique_ptr<PageJobs> jobs, Clock& clock) {
+                                 std::unique_ptr<PageJobs> jobs, Clock& clock,
+                                 std::shared_ptr<CardImageLoader> card_images) {
   auto page = std::make_unique<Page>(store, std::move(sender), std::move(jobs), clock);
   Page& p = *page;
 
@@ -120,15 +121,16 @@ std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, Worker
   p.champion_search = {};
   p.card_search = {};
   p.champion_table = {};
-  p.home_grid = CardGrid::new_card_grid_state();
+  p.card_image_loader = std::move(card_images);
+  p.home_grid = CardGrid::new_card_grid_state(p.card_image_loader);
   // The hand lays out whole rows, as the grid's champion-select hand mode asks.
-  p.hand_grid = CardGrid::new_card_grid_state();
+  p.hand_grid = CardGrid::new_card_grid_state(p.card_image_loader);
   p.hand_grid->set_whole_rows(true);
   p.champ_select_search = {};
 
   p.page_scroll = std::make_shared<OuterScroll>();
   p.others_grid_origin = std::make_shared<std::optional<float>>(0.0f);
-  p.others_grid = CardGrid::new_card_grid(p.page_scroll, p.others_grid_origin);
+  p.others_grid = CardGrid::new_card_grid(p.page_scroll, p.others_grid_origin, p.card_image_loader);
 
   p.matches_screen = new_match_list(p.seasons);
   p.matches_screen.list->subscribe(

@@ -283,7 +283,8 @@ class Page {
   // --- construction ---
   friend std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init,
                                           WorkerSender sender, std::unique_ptr<PageJobs> jobs,
-                                          Clock& clock);
+                                          Clock& clock,
+                                          std::shared_ptr<CardImageLoader> card_images);
 
   // --- shown account ---
   std::optional<AccountRow> shown_account() const;
@@ -373,6 +374,9 @@ class Page {
   std::unique_ptr<CardGrid> others_grid;
   std::shared_ptr<OuterScroll> page_scroll;
   std::shared_ptr<std::optional<float>> others_grid_origin;
+  // What the three grids' image caches read and decode card art with; the others grid made
+  // again by the champion-select page gets it too.
+  std::shared_ptr<CardImageLoader> card_image_loader;
 
   // --- 3. page kind and transition ---
   uint8_t target_kind = kHomeKind;
@@ -686,7 +690,10 @@ class Page {
   Clock& clock_;
 };
 
+// `card_images` loads the card art of the three card grids (the window's shared loader in the
+// program); none leaves every card without art.
 std::unique_ptr<Page> build_page(StoreHandle store, const PageInit& init, WorkerSender sender,
-                                 std::unique_ptr<PageJobs> jobs, Clock& clock = system_clock());
+                                 std::unique_ptr<PageJobs> jobs, Clock& clock = system_clock(),
+                                 std::shared_ptr<CardImageLoader> card_images = {});
 
 }  // namespace th

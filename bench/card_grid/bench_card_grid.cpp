@@ -1,6 +1,8 @@
 // Frame time of the 172-card grid while one card rises and another sinks (software renderer), and
 // the resident memory of a test window with that grid once every card image is loaded. Goals:
-// under 8 ms a frame, under 120 MB.
+// under 8 ms a frame, under 120 MB. The grid reads and decodes its art with the window's shared
+// loader (`shared_card_image_loader`), the one the page host gives the page's three card grids,
+// so what is measured here is the program's own loading.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

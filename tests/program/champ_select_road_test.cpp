@@ -39,6 +39,13 @@ class ChampSelectRoad : public ProgramTest, public ::testing::WithParamInterface
     return driver.get("page-view", "host." + property);
   }
 
+  // How many of a card grid's built cards draw their art; -1 when it cannot be read.
+  static int cards_with_art(Driver& driver, const std::string& grid) {
+    const std::string answer = driver.get(grid, "cardsWithArt");
+    if (answer.rfind("ok ", 0) != 0) return -1;
+    return std::stoi(answer.substr(3));
+  }
+
   // The instant of a deal time as the view gives it ("ok <ms>"); none while it is -1.
   static std::optional<double> deal_time(Driver& driver, const char* property) {
     const std::string answer = host(driver, std::string("champSelect.") + property);
@@ -76,6 +83,11 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
       << host(driver, "home.notice");
   ASSERT_EQ(host(driver, "shownKind"), "ok 0");
   EXPECT_EQ(driver.get("tab-champ-select", "visible"), "missing") << "no selection, no tab";
+  // The champion art job writes the cards' art from the data service; the home grid draws it.
+  EXPECT_TRUE(eventually([&] { return cards_with_art(driver, "home-grid") >= 5; }))
+      << driver.get("home-grid", "cardsWithArt");
+  // A picture of the window beside the test's build files, to look at.
+  EXPECT_EQ(driver.ask("grab " + (fs::current_path() / "program_home_cards.png").string()), "ok");
 
   // The player is elsewhere: the window is minimised and another window has the focus.
   ASSERT_EQ(driver.ask("minimize"), "ok");
@@ -101,6 +113,8 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
   EXPECT_TRUE(driver.answers("get page-view host.champSelect.countText", "ok 3"))
       << host(driver, "champSelect.countText");
   EXPECT_TRUE(driver.answers("get hand-grid visible", "ok true"));
+  EXPECT_TRUE(eventually([&] { return cards_with_art(driver, "hand-grid") == 3; }))
+      << driver.get("hand-grid", "cardsWithArt");
   EXPECT_EQ(driver.get("anvil-notice", "visible"), "ok false");
   // The banner counts the favourites still to validate that can be picked.
   EXPECT_EQ(driver.get("champ-select-banner/banner-title", "text"), "ok Sélection des champions");
@@ -124,6 +138,14 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
   // 2. Once the hand has settled, the teammate takes a favourite: its card gets the mark.
   ASSERT_TRUE(driver.answers("get page-view host.champSelect.dealing", "ok false"))
       << "the entrance ends";
+  EXPECT_EQ(driver.ask("grab " + (fs::current_path() / "program_champ_select.png").string()), "ok");
+  // The other champions open under the hand with their art, and fold again.
+  ASSERT_EQ(driver.ask("click others-toggle"), "ok");
+  EXPECT_TRUE(eventually([&] { return cards_with_art(driver, "others-grid") == 2; }))
+      << driver.get("others-grid", "cardsWithArt");
+  EXPECT_EQ(driver.ask("grab " + (fs::current_path() / "program_champ_select_others.png").string()),
+            "ok");
+  ASSERT_EQ(driver.ask("click others-toggle"), "ok");
   EXPECT_EQ(host(driver, "champSelect.lastAllyMark"), "ok 0");
   const std::string picked = champ_select_session(kAhri, kKaisa);
   league_->set_json(kChampSelectPath, picked);

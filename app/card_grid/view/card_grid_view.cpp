@@ -67,11 +67,13 @@ void CardGridView::bind_outer_scroller(QQuickItem* scroller, std::shared_ptr<Out
   outer_scroller_ = scroller;
   outer_state_ = std::move(state);
   if (scroller) {
-    connect(scroller, SIGNAL(contentYChanged()), this, SLOT(render()));
-    connect(scroller, &QQuickItem::heightChanged, this, &CardGridView::render);
-    // The origin is measured again whenever the grid's box moves in the page's layout.
-    connect(this, &QQuickItem::yChanged, this, &CardGridView::render);
-    if (parentItem()) connect(parentItem(), &QQuickItem::yChanged, this, &CardGridView::render);
+    connect(scroller, SIGNAL(contentYChanged()), this, SLOT(render()), Qt::UniqueConnection);
+    connect(scroller, &QQuickItem::heightChanged, this, &CardGridView::render,
+            Qt::UniqueConnection);
+    // The origin is measured again whenever the grid's box moves in the page's layout: the grid
+    // or any item between it and the scroller (a section above it growing moves them all).
+    for (QQuickItem* item = this; item && item != scroller; item = item->parentItem())
+      connect(item, &QQuickItem::yChanged, this, &CardGridView::render, Qt::UniqueConnection);
   }
   render();
 }
@@ -101,6 +103,12 @@ std::vector<CardItem*> CardGridView::card_items() const {
     }
   }
   return items;
+}
+
+int CardGridView::cards_with_art() const {
+  int count = 0;
+  for (CardItem* card : card_items()) count += card->has_art() ? 1 : 0;
+  return count;
 }
 
 void CardGridView::add_row(CardRowItem* row) {

@@ -31,6 +31,8 @@ class CardGridView : public QQuickItem {
   Q_PROPERTY(qreal topPadding READ top_padding NOTIFY layoutChanged)
   Q_PROPERTY(QString emptyText READ empty_text CONSTANT)
   Q_PROPERTY(QColor mutedForeground READ muted_foreground NOTIFY darkChanged)
+  // How many of the cards built now draw their art (read by tests and whoever drives the window).
+  Q_PROPERTY(int cardsWithArt READ cards_with_art)
 
  public:
   explicit CardGridView(QQuickItem* parent = nullptr);
@@ -63,6 +65,7 @@ class CardGridView : public QQuickItem {
   Q_INVOKABLE void render();
   // The card items that exist now (the visible rows only).
   std::vector<CardItem*> card_items() const;
+  int cards_with_art() const;
   // Renders performed so far.
   int render_count() const { return renders_; }
 
@@ -147,6 +150,7 @@ class CardItem : public QQuickPaintedItem {
   std::int32_t champion_id() const { return card_ ? card_->champion_id : 0; }
   std::size_t card_index() const { return index_; }
   const std::shared_ptr<const CardModel>& card() const { return card_; }
+  bool has_art() const { return art_ != nullptr; }
   void paint(QPainter* painter) override;
   int paint_count() const { return paints_; }
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QQuickWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "app/card_lift/qt/lift_painter.h"
@@ -40,6 +41,11 @@ void CardLiftOverlay::set_celebration(std::function<std::optional<Celebration>(M
   refresh();
 }
 
+void CardLiftOverlay::set_marks(std::function<std::vector<MarkSample>(MonoTime)> source) {
+  marks_ = std::move(source);
+  refresh();
+}
+
 void CardLiftOverlay::refresh() {
   polish();
 }
@@ -56,10 +62,16 @@ void CardLiftOverlay::updatePolish() {
     state.hover = lift_->hover_value(key_, now);
     state.extra = extra_;
     std::optional<Celebration> celebration = celebration_ ? celebration_(now) : std::nullopt;
+    bool marks_moving = false;
     if (celebration) {
       state.samples = std::move(celebration->samples);
       state.extra = std::move(celebration->entry);
       QMetaObject::invokeMethod(this, &CardLiftOverlay::refresh, Qt::QueuedConnection);
+    } else if (marks_) {
+      std::vector<MarkSample> marks = marks_(now);
+      marks_moving = std::any_of(marks.begin(), marks.end(),
+                                 [](const MarkSample& m) { return m.opacity > 0 || m.bump > 0; });
+      if (!marks.empty()) state.extra = std::move(marks);
     }
     if (!state.samples.empty() || state.hover != 0) {
       CardGrid* grid = grid_->grid();
@@ -70,7 +82,7 @@ void CardLiftOverlay::updatePolish() {
       items_ = paint_card_lift(state, grid_->theme().background);
     }
     // While a track moves, the next frame samples again; when nothing moves no frame is asked.
-    if (lift_->card_lift_running(now)) {
+    if (lift_->card_lift_running(now) || (marks_moving && !state.samples.empty())) {
       QMetaObject::invokeMethod(this, &CardLiftOverlay::refresh, Qt::QueuedConnection);
     }
   }

@@ -38,6 +38,10 @@ class CardLiftOverlay : public QQuickPaintedItem {
     std::vector<LiftSample> samples;
   };
   void set_celebration(std::function<std::optional<Celebration>(MonoTime)> source);
+  // The ally-pick marks of the hand, sampled at each frame (their bump and fading old face over
+  // the lifted cards); while a sample still moves, every frame samples again. Left aside while a
+  // celebration gives an entry.
+  void set_marks(std::function<std::vector<MarkSample>(MonoTime)> source);
   // Samples again at the next frame.
   Q_INVOKABLE void refresh();
 
@@ -60,6 +64,7 @@ class CardLiftOverlay : public QQuickPaintedItem {
   bool motion_ = true;
   std::variant<std::monostate, CelebrationEntry, std::vector<MarkSample>> extra_;
   std::function<std::optional<Celebration>(MonoTime)> celebration_;
+  std::function<std::vector<MarkSample>(MonoTime)> marks_;
   std::vector<LiftDrawItem> items_;
   int paints_ = 0;
 };

@@ -13,6 +13,8 @@ namespace th {
 
 inline constexpr double kHomeColumnMaxWidth = 1264;
 inline constexpr const char* kHomeHeading = "Mes champions";
+// The title of the card order select, drawn with the chosen order.
+inline constexpr const char* kSortTitle = "Trier les cartes";
 
 // The page column: at most 1264 px wide, centred in the content width.
 struct HomeColumn {

@@ -233,16 +233,15 @@ PageFrameItem {
             Component.onCompleted: root.host.home.attachBanner(this)
         }
     }
+    // The card order control of the champion-select others, the one the home page shows.
     Component {
         id: sortSelect
-        PageSelect {
-            objectName: "sort"
-            width: 140
+        SortControl {
             colors: root.colors
+            title: root.host.home.sortTitle
             options: root.host.sortOptions
             selectedIndex: root.host.sortIndex
-            titlePrefix: "Trier les cartes"
-            onConfirmed: (value) => root.host.chooseSort(value)
+            onChosen: (index) => root.host.chooseSort(root.host.sortOptions[index])
         }
     }
     // qmllint enable unqualified

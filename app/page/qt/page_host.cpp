@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/banner_art/thread_loader.h"
+#include "app/card_images/qt/qt_card_images.h"
 #include "app/motion/motion_watch.h"
 #include "app/theme/qt/theme_object.h"
 
@@ -37,7 +38,9 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
     : PageSource(parent) {
   if (!jobs) jobs = spawn_page_jobs(store, sender);
   clock_ = clock ? clock : &system_clock();
-  page_ = build_page(std::move(store), init, std::move(sender), std::move(jobs), *clock_);
+  // The card grids read their art with the loader every view of the window shares.
+  page_ = build_page(std::move(store), init, std::move(sender), std::move(jobs), *clock_,
+                     shared_card_image_loader());
   set_page(page_.get());
   page_->on_redraw = [this] { redrawn(); };
   page_->on_animation_frame = [this] { emit frameRequested(); };
@@ -75,6 +78,7 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
   // Champion-select page (kind 3): the hand and the other champions.
   champ_select_view_ = new ChampSelectView(this);
   champ_select_view_->bind_grids(page_->hand_grid.get(), page_->others_grid.get());
+  champ_select_view_->bind_page_scroll(page_->page_scroll);
   page_->on_others_grid_renewed = [this] {
     champ_select_view_->bind_grids(page_->hand_grid.get(), page_->others_grid.get());
   };
@@ -162,6 +166,7 @@ void PageHost::refresh_views() {
   // Champion-select page.
   champ_select_view_->set_state(p.champ_select_inputs(), p.others_open, p.hand_card_count,
                                 p.champ_select_search.text);
+  champ_select_view_->set_others_placeholder(p.champ_select_search.placeholder);
   champ_select_view_->grids_changed();
   ChampSelectView::HandMotion motion;
   if (p.champ_select_deal) motion.stage = p.champ_select_deal->stage();
@@ -169,6 +174,7 @@ void PageHost::refresh_views() {
   motion.marks = p.ally_pick_marks;
   motion.lift = &p.card_lift;
   motion.lift_grid = kHandGridKey;
+  motion.others_lift_grid = kOthersGridKey;
   motion.visibility = 1 - p.fade_value();
   motion.motion = !reduced_motion();
   champ_select_view_->set_hand_motion(std::move(motion), [c = clock_] { return c->monotonic(); });

@@ -59,6 +59,7 @@ GridWindow::GridWindow(QSize size, bool dark, int champions, bool whole_rows) {
   register_program_fonts();
   const std::vector<ChampionStats> rows = champion_rows(champions, art_.path());
   const std::vector<std::size_t> order = order_cards(rows, kCardSortMastery);
+  // The loader the page host gives the page's grids.
   grid_ = CardGrid::new_card_grid_state(shared_card_image_loader());
   grid_->set_whole_rows(whole_rows);
   const GridKey key = 1;

@@ -25,7 +25,7 @@ Item {
     onWindowWidthChanged: root.view.setWindowWidth(root.windowWidth)
     Component.onCompleted: {
         root.view.setWindowWidth(root.windowWidth)
-        root.view.attach(handGrid, othersGrid, handCanvas)
+        root.view.attach(handGrid, othersGrid, handCanvas, handOverlay, othersOverlay, scroller)
     }
 
     Flickable {
@@ -149,23 +149,42 @@ Item {
                     }
                 }
 
-                Flow {
+                // The search at the start and the sort control at the end of one row, or the
+                // sort control below the search when the row is too narrow for both.
+                Item {
+                    id: controls
                     objectName: "others-controls"
+                    readonly property bool oneRow: search.width + 12 + sort.width <= width
                     visible: root.view.othersOpen
                     width: parent.width
-                    spacing: 12
+                    height: oneRow ? Math.max(search.height, sort.height)
+                                   : search.height + 8 + sort.height
                     TextField {
                         id: search
                         objectName: "others-search"
+                        y: controls.oneRow ? (controls.height - height) / 2 : 0
                         width: Math.max(150, Math.min(260, parent.width))
                         text: root.view.othersSearch
+                        placeholderText: root.view.othersPlaceholder
                         color: root.view.foreground
+                        placeholderTextColor: root.view.mutedForeground
                         font.family: "Inter Variable"
                         font.pixelSize: 14
                         onTextEdited: root.view.othersSearchEdited(text)
+                        // The look of the home page's card search.
+                        background: Rectangle {
+                            implicitHeight: 32
+                            radius: 6
+                            color: root.view.mutedBackground
+                            border.width: 1
+                            border.color: root.view.inputBorder
+                        }
                     }
                     Loader {
+                        id: sort
                         objectName: "others-sort"
+                        x: controls.oneRow ? controls.width - width : 0
+                        y: controls.oneRow ? (controls.height - height) / 2 : search.height + 8
                         active: root.sortControl !== null
                         sourceComponent: root.sortControl
                     }

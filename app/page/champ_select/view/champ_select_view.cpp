@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace th {
 
@@ -50,13 +52,72 @@ void ChampSelectView::bind_grids(CardGrid* hand, CardGrid* others) {
   set_grids(hand, others);
 }
 
-void ChampSelectView::attach(QQuickItem* hand_grid, QQuickItem* others_grid, QQuickItem* canvas) {
+void ChampSelectView::bind_page_scroll(std::shared_ptr<OuterScroll> scroll) {
+  page_scroll_ = std::move(scroll);
+  bind_scroller();
+}
+
+void ChampSelectView::set_others_placeholder(std::string placeholder) {
+  if (placeholder == others_placeholder_) return;
+  others_placeholder_ = std::move(placeholder);
+  emit changed();
+}
+
+void ChampSelectView::attach(QQuickItem* hand_grid, QQuickItem* others_grid, QQuickItem* canvas,
+                             QQuickItem* hand_overlay, QQuickItem* others_overlay,
+                             QQuickItem* scroller) {
   hand_item_ = qobject_cast<CardGridView*>(hand_grid);
   others_item_ = qobject_cast<CardGridView*>(others_grid);
   canvas_ = qobject_cast<HandCanvas*>(canvas);
+  hand_overlay_ = qobject_cast<CardLiftOverlay*>(hand_overlay);
+  others_overlay_ = qobject_cast<CardLiftOverlay*>(others_overlay);
+  scroller_ = scroller;
   if (hand_item_ && hand_state_) hand_item_->set_grid(hand_state_);
   if (others_item_ && others_state_) others_item_->set_grid(others_state_);
+  if (hand_overlay_) {
+    // The marks of the hand, sampled at the overlay's frame: a lifted card that an ally has just
+    // taken bumps and lets its old face fade over it.
+    hand_overlay_->set_marks([view = QPointer<ChampSelectView>(this)](MonoTime now) {
+      std::vector<MarkSample> samples;
+      if (!view || !view->hand_motion_) return samples;
+      for (const AllyPickMark& mark : view->hand_motion_->marks)
+        samples.push_back(sample_ally_pick_mark(mark, now));
+      return samples;
+    });
+  }
+  bind_scroller();
   push_hand_motion();
+}
+
+void ChampSelectView::bind_scroller() {
+  if (!scroller_ || !page_scroll_) return;
+  if (others_item_) others_item_->bind_outer_scroller(scroller_, page_scroll_);
+  connect(scroller_, SIGNAL(contentYChanged()), this, SLOT(sync_page_scroll()),
+          Qt::UniqueConnection);
+  connect(scroller_, &QQuickItem::heightChanged, this, &ChampSelectView::sync_page_scroll,
+          Qt::UniqueConnection);
+  sync_page_scroll();
+}
+
+void ChampSelectView::sync_page_scroll() {
+  if (!scroller_ || !page_scroll_) return;
+  page_scroll_->offset_y = static_cast<float>(-scroller_->property("contentY").toReal());
+  const QRectF r = scroller_->mapRectToScene(QRectF(0, 0, scroller_->width(), scroller_->height()));
+  page_scroll_->bounds = {static_cast<float>(r.x()), static_cast<float>(r.y()),
+                          static_cast<float>(r.width()), static_cast<float>(r.height())};
+}
+
+void ChampSelectView::apply_page_scroll() {
+  // The scroller's own moves are written to the handle as they happen, so a difference here is
+  // an offset the page set.
+  if (!scroller_ || !page_scroll_) return;
+  const qreal content_y = scroller_->property("contentY").toReal();
+  const qreal wanted = -page_scroll_->offset_y;
+  if (std::abs(wanted - content_y) <= 0.5) return;
+  const qreal bottom =
+      std::max<qreal>(0, scroller_->property("contentHeight").toReal() - scroller_->height());
+  scroller_->setProperty("contentY", std::clamp<qreal>(wanted, 0, bottom));
+  sync_page_scroll();
 }
 
 void ChampSelectView::set_hand_motion(HandMotion motion, std::function<MonoTime()> clock) {
@@ -94,7 +155,19 @@ void ChampSelectView::note_deal(const HandMotion& motion) {
 }
 
 void ChampSelectView::push_hand_motion() {
-  if (!canvas_ || !hand_motion_) return;
+  if (!hand_motion_) return;
+  apply_page_scroll();
+  // The lift overlays of the hand and of the others draw the page's lifts of their grid.
+  const HandMotion& m = *hand_motion_;
+  const std::pair<CardLiftOverlay*, GridKey> overlays[] = {
+      {hand_overlay_.data(), m.lift_grid}, {others_overlay_.data(), m.others_lift_grid}};
+  for (const auto& [overlay, key] : overlays) {
+    if (!overlay) continue;
+    if (clock_) overlay->set_clock(clock_);
+    overlay->set_motion(m.motion);
+    overlay->set_card_lift(m.lift, key);
+  }
+  if (!canvas_) return;
   if (clock_) canvas_->set_clock(clock_);
   canvas_->set_motion(hand_motion_->motion);
   canvas_->set_card_lift(hand_motion_->lift, hand_motion_->lift_grid);

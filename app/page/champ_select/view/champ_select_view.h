@@ -11,8 +11,9 @@
 
 #include "app/card_grid/card_grid.h"
 #include "app/card_grid/view/card_grid_view.h"
-#include "app/stage/view/stage_items.h"
+#include "app/card_lift/qt/lift_overlay.h"
 #include "app/page/champ_select/champ_select.h"
+#include "app/stage/view/stage_items.h"
 #include "app/theme/palette.h"
 
 namespace th {
@@ -35,10 +36,13 @@ class ChampSelectView : public QObject {
   Q_PROPERTY(qreal othersHeight READ others_height NOTIFY changed)
   Q_PROPERTY(bool othersHasRows READ others_has_rows NOTIFY changed)
   Q_PROPERTY(QString othersSearch READ others_search NOTIFY changed)
+  Q_PROPERTY(QString othersPlaceholder READ others_placeholder NOTIFY changed)
   Q_PROPERTY(QColor foreground READ foreground NOTIFY themeChanged)
   Q_PROPERTY(QColor mutedForeground READ muted_foreground NOTIFY themeChanged)
   Q_PROPERTY(QColor border READ border NOTIFY themeChanged)
   Q_PROPERTY(QColor background READ background NOTIFY themeChanged)
+  Q_PROPERTY(QColor mutedBackground READ muted_background NOTIFY themeChanged)
+  Q_PROPERTY(QColor inputBorder READ input_border NOTIFY themeChanged)
   // Whether a deal is scheduled; the last deal handed over, in ms of the frame clock (-1: none):
   // the instant it was scheduled, the start its cards are timed from and the instant its first
   // card begins to rise (both -1 while it has no card); and the champion of the newest ally-pick
@@ -61,20 +65,30 @@ class ChampSelectView : public QObject {
   void set_handlers(ChampSelectHandlers handlers) { handlers_ = std::move(handlers); }
   // The page's grids, also given to the grid items the page's QML attached.
   void bind_grids(CardGrid* hand, CardGrid* others);
-  // What the hand canvas draws from: the deal, the exit, the ally marks, the lifts, the page's
-  // visibility (1 − its fade) and the frame clock; `motion` false under reduced motion.
+  // The page's scroll handle: the page scroller's offset and bounds are kept in it (the others
+  // grid builds the rows seen through the scroller), and an offset the page sets in it (a card
+  // brought into view) scrolls the scroller.
+  void bind_page_scroll(std::shared_ptr<OuterScroll> scroll);
+  void set_others_placeholder(std::string placeholder);
+  // What the hand canvas and the two lift overlays draw from: the deal, the exit, the ally marks,
+  // the page's card lift, the page's visibility (1 − its fade) and the frame clock; `motion`
+  // false under reduced motion.
   struct HandMotion {
     StageTimes stage;
     std::optional<HandExit> exit;
     std::vector<AllyPickMark> marks;
-    const CardLift* lift = nullptr;
-    GridKey lift_grid = 0;  // the hand grid's key in `lift`
+    CardLift* lift = nullptr;
+    GridKey lift_grid = 0;         // the hand grid's key in `lift`
+    GridKey others_lift_grid = 0;  // the others grid's key in `lift`
     float visibility = 1;
     bool motion = true;
   };
   void set_hand_motion(HandMotion motion, std::function<MonoTime()> clock);
-  // The page's QML hands over its two grid items and its hand canvas.
-  Q_INVOKABLE void attach(QQuickItem* hand_grid, QQuickItem* others_grid, QQuickItem* canvas);
+  // The page's QML hands over its two grid items, its hand canvas, the lift overlays of the two
+  // grids and its scroller.
+  Q_INVOKABLE void attach(QQuickItem* hand_grid, QQuickItem* others_grid, QQuickItem* canvas,
+                          QQuickItem* hand_overlay = nullptr, QQuickItem* others_overlay = nullptr,
+                          QQuickItem* scroller = nullptr);
   Q_INVOKABLE void setWindowWidth(qreal width) { set_window_width(static_cast<float>(width)); }
   // The grids' orders changed: the boxes take their new heights.
   void grids_changed();
@@ -99,10 +113,13 @@ class ChampSelectView : public QObject {
   qreal others_height() const { return others_box_.second; }
   bool others_has_rows() const { return others_box_.first; }
   QString others_search() const { return QString::fromStdString(others_search_); }
+  QString others_placeholder() const { return QString::fromStdString(others_placeholder_); }
   QColor foreground() const { return role("foreground"); }
   QColor muted_foreground() const { return role("muted.foreground"); }
   QColor border() const { return role("border"); }
   QColor background() const { return role("background"); }
+  QColor muted_background() const { return role("muted.background"); }
+  QColor input_border() const { return role("input.border"); }
   bool dealing() const { return dealing_; }
   double deal_anchor_ms() const { return deal_anchor_ms_; }
   double deal_start_ms() const { return deal_start_ms_; }
@@ -122,6 +139,7 @@ class ChampSelectView : public QObject {
   ChampSelectPageSpec spec_ = champ_select_page(ChampSelectInputs{}, false);
   std::string count_text_;
   std::string others_search_;
+  std::string others_placeholder_;
   float window_width_ = 0;
   const CardGrid* hand_grid_ = nullptr;
   const CardGrid* others_grid_ = nullptr;
@@ -133,6 +151,10 @@ class ChampSelectView : public QObject {
   QPointer<CardGridView> hand_item_;
   QPointer<CardGridView> others_item_;
   QPointer<HandCanvas> canvas_;
+  QPointer<CardLiftOverlay> hand_overlay_;
+  QPointer<CardLiftOverlay> others_overlay_;
+  QPointer<QQuickItem> scroller_;
+  std::shared_ptr<OuterScroll> page_scroll_;
   std::optional<HandMotion> hand_motion_;
   std::function<MonoTime()> clock_;
   bool dealing_ = false;
@@ -143,6 +165,11 @@ class ChampSelectView : public QObject {
   std::optional<MonoTime> last_ally_mark_start_;
   void push_hand_motion();
   void note_deal(const HandMotion& motion);
+  void bind_scroller();
+  void apply_page_scroll();
+
+ private slots:
+  void sync_page_scroll();
 };
 
 // The chevron of the others' toggle, drawn from its 24-unit outline at the item's size.

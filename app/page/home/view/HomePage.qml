@@ -147,7 +147,11 @@ Item {
                     }
                     SortControl {
                         anchors.verticalCenter: parent.verticalCenter
-                        view: root.view
+                        colors: root.colors
+                        title: root.view.sortTitle
+                        options: root.view.sortOptions
+                        selectedIndex: root.view.sortIndex
+                        onChosen: (index) => root.view.chooseSort(index)
                     }
                 }
             }

@@ -34,6 +34,7 @@ class HomeView : public QObject {
   Q_PROPERTY(int body READ body NOTIFY changed)  // 0 banner only, 1 notice, 2 cards
   Q_PROPERTY(QString notice READ notice NOTIFY changed)
   Q_PROPERTY(QString heading READ heading CONSTANT)
+  Q_PROPERTY(QString sortTitle READ sort_title CONSTANT)
   Q_PROPERTY(QString count READ count NOTIFY changed)
   Q_PROPERTY(QStringList filterLabels READ filter_labels CONSTANT)
   Q_PROPERTY(int filterTab READ filter_tab NOTIFY changed)
@@ -67,6 +68,7 @@ class HomeView : public QObject {
   int body() const { return static_cast<int>(spec_.body); }
   QString notice() const { return QString::fromStdString(spec_.notice); }
   QString heading() const { return QString::fromUtf8(kHomeHeading); }
+  QString sort_title() const { return QString::fromUtf8(kSortTitle); }
   QString count() const { return count_; }
   QStringList filter_labels() const;
   int filter_tab() const { return filter_tab_; }

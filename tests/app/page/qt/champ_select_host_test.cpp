@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QPainter>
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "app/card_grid/view/card_grid_view.h"
+#include "app/card_lift/qt/lift_overlay.h"
 #include "app/page/qt/page_host.h"
 #include "app/stage/view/stage_items.h"
 #include "app/theme/qt/theme_object.h"
@@ -97,6 +101,80 @@ class ChampSelectHostTest : public ::testing::Test {
     page.statistics = stats;
     page.current_season_label = "S1";
     page.home_card_order = {0, 1, 2, 3, 4, 5};
+  }
+
+  // `count` champions of the card season, each with its card art on disk, as the statistics
+  // flow leaves them once the art job has written the cards.
+  void load_statistics_with_art(uint32_t count) {
+    Page& page = host_->state();
+    fs::create_directories(root_ / "cards");
+    Statistics stats;
+    for (uint32_t id = 1; id <= count; ++id) {
+      ChampionStats row;
+      row.id = id;
+      row.key = "C" + std::to_string(id);
+      row.name = "Champion " + std::to_string(id);
+      const fs::path card = root_ / "cards" / (row.key + ".jpg");
+      QImage art(308, 453, QImage::Format_RGB32);
+      art.fill(QColor::fromHsv(static_cast<int>(id * 37 % 360), 200, 220));
+      EXPECT_TRUE(art.save(QString::fromStdString(card.string()), "JPG"));
+      row.card_path = card.string();
+      stats.rows.push_back(row);
+      page.home_card_order.push_back(id - 1);
+    }
+    page.statistics = stats;
+    page.current_season_label = "S1";
+  }
+
+  // A selection of three favourites among 60 champions with their art, dealt to its end.
+  ChampSelectSession dealt_selection() {
+    Page& page = host_->state();
+    ChampSelectSession session{"Moi#EUW", {}};
+    session.snapshot.crowd_favorites = std::vector<ChampionId>{5, 1, 3};
+    ChampionIdSet available;
+    for (ChampionId id = 1; id <= 60; ++id) available.insert(id);
+    session.snapshot.available = std::make_shared<const ChampionIdSet>(available);
+    host_->apply_message(msg::ChampSelect{session});
+    load_statistics_with_art(60);
+    page.rebuild_champ_select_cards();
+    page.on_redraw();
+    EXPECT_TRUE(frames_until([&] { return !page.champ_select_deal; }, 100ms));
+    return session;
+  }
+
+  // The cards of a grid item that are built and lie in the window's view.
+  std::vector<CardItem*> cards_in_view(const char* grid) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<CardItem*> out;
+    auto* view = qobject_cast<CardGridView*>(named(root_item_, grid));
+    if (!view) return out;
+    const QRectF window(0, 0, window_->width(), window_->height());
+    for (CardItem* card : view->card_items()) {
+      const QRectF r = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+      if (r.intersects(window)) out.push_back(card);
+    }
+    return out;
+  }
+
+  // Frames until `done`, the manual clock moved by `step` each time.
+  bool frames_until(const std::function<bool()>& done,
+                    std::chrono::milliseconds step = std::chrono::milliseconds(0)) {
+    return QTest::qWaitFor(
+        [&] {
+          clock_.advance(step);
+          host_->frame();
+          test::settle();
+          harness_.grab(window_);
+          return done();
+        },
+        20000);
+  }
+
+  // The pointer rests on the card's centre.
+  void hover(CardItem* card) {
+    const QPointF centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
+    QTest::mouseMove(window_, centre.toPoint());
+    test::settle();
   }
 
   // Frames of the window on the manual clock until the page's fade rests.
@@ -276,6 +354,206 @@ TEST_F(ChampSelectHostTest, ASelectionIsDealtThenItsGameShownThenTheRecordedMatc
   EXPECT_EQ(page.shown_kind, kHomeKind);
   EXPECT_TRUE(shown("home-page"));
   EXPECT_FALSE(shown("in-game-page"));
+  EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
+}
+
+// Draw items of a lift overlay.
+struct Drawn {
+  std::vector<LiftCard> cards;
+  int quads = 0;
+};
+Drawn drawn(const CardLiftOverlay* overlay) {
+  Drawn out;
+  if (!overlay) return out;
+  for (const LiftDrawItem& item : overlay->draw_list()) {
+    if (const auto* card = std::get_if<LiftCard>(&item)) {
+      out.cards.push_back(*card);
+    } else {
+      ++out.quads;
+    }
+  }
+  return out;
+}
+
+// The hand and the others as the page host builds them: their cards draw the art on disk; a
+// hovered card rises through the page's lift overlay of its grid (with the dimming of the rest of
+// the hand, and an ally's pick bumping it with its old face fading); the others fill the page
+// scroller wherever it is scrolled, and their search and sort controls are those of the home page.
+TEST_F(ChampSelectHostTest, TheHandDrawsItsArtAndRisesUnderThePointer) {
+  Page& page = host_->state();
+  const ChampSelectSession session = dealt_selection();
+  if (HasFatalFailure()) return;
+
+  // 1. The hand's three cards draw their art, loaded through the window's loader.
+  auto* hand = qobject_cast<CardGridView*>(named(root_item_, "hand-grid"));
+  ASSERT_NE(hand, nullptr);
+  EXPECT_TRUE(frames_until([&] { return hand->cards_with_art() == 3; }))
+      << hand->cards_with_art() << " of the hand's cards draw their art";
+
+  // 4. The pointer on a hand card: it rises in the hand's overlay, the two others dim.
+  std::vector<CardItem*> hand_cards = cards_in_view("hand-grid");
+  ASSERT_EQ(hand_cards.size(), 3u);
+  CardItem* lifted = hand_cards[1];
+  const auto lifted_id = static_cast<uint32_t>(lifted->champion_id());
+  hover(lifted);
+  ASSERT_EQ(page.hand_grid->lifted(), lifted->champion_id());
+  auto* hand_lift = qobject_cast<CardLiftOverlay*>(named(root_item_, "hand-lift"));
+  ASSERT_NE(hand_lift, nullptr);
+  ASSERT_TRUE(frames_until(
+      [&] {
+        const Drawn d = drawn(hand_lift);
+        return d.cards.size() == 1 && d.cards[0].params.lift >= 1;
+      },
+      50ms))
+      << drawn(hand_lift).cards.size() << " raised cards";
+  Drawn d = drawn(hand_lift);
+  EXPECT_EQ(d.cards[0].card->champion_id, lifted->champion_id());
+  EXPECT_TRUE(d.cards[0].art) << "the raised card draws its art";
+  EXPECT_EQ(d.quads, 3) << "two dimmed cards and the cover of the lifted one";
+  const QRectF rest = lifted->mapRectToScene(QRectF(0, 0, lifted->width(), lifted->height()));
+  EXPECT_NEAR(d.cards[0].bounds.y, rest.y() - 10, 0.5) << "a card to validate rises 10 px";
+  EXPECT_GT(hand_lift->width(), 0);
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    test::settle();
+    harness_.save_png(harness_.grab(window_), mode == ThemeMode::dark
+                                                  ? "page_view_hand_lift_dark"
+                                                  : "page_view_hand_lift_light");
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
+
+  // An ally takes the lifted card: it bumps, and its old face fades over the new one.
+  ChampSelectSession taken = session;
+  taken.snapshot.ally_picks = {lifted_id};
+  host_->apply_message(msg::ChampSelect{taken});
+  ASSERT_EQ(page.ally_pick_marks.size(), 1u);
+  clock_.advance(100ms);
+  host_->frame();
+  test::settle();
+  harness_.grab(window_);
+  d = drawn(hand_lift);
+  ASSERT_EQ(d.cards.size(), 2u) << "the card and its old face";
+  EXPECT_TRUE(d.cards[0].card->badges.size() == 1) << "the card shows the ally's pick";
+  EXPECT_TRUE(d.cards[1].card->badges.empty()) << "the old face, without the badge";
+  EXPECT_GT(d.cards[1].opacity, 0);
+  EXPECT_LT(d.cards[1].opacity, 1);
+  const float bumped = d.cards[0].bounds.y;
+  // Once the mark is over, the card rests lifted, 4 px up with its badge, without the old face.
+  ASSERT_TRUE(frames_until([&] { return drawn(hand_lift).cards.size() == 1; }, 50ms));
+  d = drawn(hand_lift);
+  EXPECT_NEAR(d.cards[0].bounds.y, rest.y() + 8 - 4, 0.5) << "8 px lower in the hand, then up 4";
+  EXPECT_LT(bumped, d.cards[0].bounds.y) << "the bump raised it further";
+  EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
+}
+
+TEST_F(ChampSelectHostTest, TheOthersFillTheScrolledPageRiseAndHaveTheHomeControls) {
+  Page& page = host_->state();
+  dealt_selection();
+  if (HasFatalFailure()) return;
+
+  // The others open under the hand.
+  QMetaObject::invokeMethod(named(root_item_, "others-toggle"), "clicked");
+  ASSERT_TRUE(page.others_open);
+  auto* others = qobject_cast<CardGridView*>(named(root_item_, "others-grid"));
+  ASSERT_NE(others, nullptr);
+  ASSERT_TRUE(frames_until([&] { return !cards_in_view("others-grid").empty(); }));
+  // 5. The others' search box and sort control, those of the home page.
+  QQuickItem* search = named(root_item_, "others-search");
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->property("placeholderText").toString(), "Rechercher");
+  auto* search_background = search->property("background").value<QQuickItem*>();
+  ASSERT_NE(search_background, nullptr);
+  EXPECT_EQ(search_background->property("radius").toReal(), 6);
+  QQuickItem* sort_box = named(root_item_, "others-sort");
+  ASSERT_NE(sort_box, nullptr);
+  QQuickItem* icon = named(sort_box, "sort-icon");
+  QQuickItem* select = named(sort_box, "sort");
+  QQuickItem* title = named(sort_box, "sort-title");
+  QQuickItem* value = named(sort_box, "sort-value");
+  EXPECT_TRUE(icon && select && title && value) << "the icon, then the select with two lines";
+  if (icon && select && title && value) {
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->property("name").toString(), "sort-ascending");
+    EXPECT_EQ(select->width(), 140);
+    EXPECT_GT(select->mapToScene(QPointF(0, 0)).x(), icon->mapToScene(QPointF(0, 0)).x());
+    EXPECT_EQ(title->property("text").toString(), "Trier les cartes");
+    EXPECT_FALSE(title->property("truncated").toBool());
+    EXPECT_EQ(value->property("text").toString(), QString::fromUtf8("Ma\u00eetrise"));
+    EXPECT_FALSE(value->property("truncated").toBool());
+  }
+
+  // 3. Scrolled anywhere, the others' rows fill the page scroller.
+  QQuickItem* scroller = named(root_item_, "champ-select");
+  scroller->setProperty("contentY", named(root_item_, "others-section")->y());
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    ASSERT_TRUE(frames_until([&] { return !cards_in_view("others-grid").empty(); }));
+    harness_.save_png(harness_.grab(window_), mode == ThemeMode::dark
+                                                  ? "page_view_others_open_dark"
+                                                  : "page_view_others_open_light");
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
+  const qreal bottom = scroller->property("contentHeight").toReal() - scroller->height();
+  ASSERT_GT(bottom, 2 * window_->height()) << "57 cards reach far below the window";
+  const CardGridLayout layout = card_grid_layout(static_cast<float>(window_->width()));
+  const auto scene_of = [](QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  };
+  for (qreal y : {bottom / 2, bottom}) {
+    scroller->setProperty("contentY", y);
+    // Every row that reaches into the view is built: the cards cover the part of the others' box
+    // seen through the scroller, from its top to its bottom (within a gap and a few pixels).
+    const QRectF seen = scene_of(scroller) & scene_of(named(root_item_, "others"));
+    ASSERT_GT(seen.height(), 0);
+    qreal top = 1e9, low = -1e9;
+    const auto covered = [&] {
+      const std::vector<CardItem*> cards = cards_in_view("others-grid");
+      if (cards.empty()) return false;
+      top = 1e9;
+      low = -1e9;
+      for (CardItem* card : cards) {
+        top = std::min(top, scene_of(card).top());
+        low = std::max(low, scene_of(card).bottom());
+      }
+      const float slack = layout.gap + 8;
+      return top <= seen.top() + slack && low >= seen.bottom() - slack;
+    };
+    EXPECT_TRUE(frames_until(covered))
+        << "scrolled to " << y << ": " << cards_in_view("others-grid").size()
+        << " cards in view, from " << top << " to " << low << ", seen from " << seen.top() << " to "
+        << seen.bottom();
+  }
+  EXPECT_TRUE(frames_until([&] {
+    return others->cards_with_art() > 0 &&
+           others->cards_with_art() == static_cast<int>(others->card_items().size());
+  })) << others->cards_with_art()
+      << " of " << others->card_items().size() << " others draw art";
+
+  // 4. The pointer on an others card: it rises in the others' overlay (no dimming there).
+  std::vector<CardItem*> seen = cards_in_view("others-grid");
+  ASSERT_FALSE(seen.empty());
+  CardItem* other = seen[seen.size() / 2];
+  hover(other);
+  ASSERT_EQ(page.others_grid->lifted(), other->champion_id());
+  auto* others_lift = qobject_cast<CardLiftOverlay*>(named(root_item_, "others-lift"));
+  ASSERT_NE(others_lift, nullptr);
+  ASSERT_TRUE(frames_until(
+      [&] {
+        const Drawn o = drawn(others_lift);
+        return o.cards.size() == 1 && o.cards[0].params.lift >= 1;
+      },
+      50ms));
+  EXPECT_EQ(drawn(others_lift).cards[0].card->champion_id, other->champion_id());
+  EXPECT_EQ(drawn(others_lift).quads, 1) << "the cover only";
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    test::settle();
+    harness_.save_png(harness_.grab(window_), mode == ThemeMode::dark
+                                                  ? "page_view_others_scrolled_dark"
+                                                  : "page_view_others_scrolled_light");
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
+
   EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
 }
 

@@ -6,7 +6,9 @@
 #include <QQuickItem>
 #include <QTest>
 #include <chrono>
+#include <filesystem>
 
+#include "app/card_grid/view/card_grid_view.h"
 #include "app/card_order/card_order.h"
 #include "app/motion/motion_watch.h"
 #include "app/page/qt/page_host.h"
@@ -36,10 +38,22 @@ struct HostScene {
   QQuickWindow* window = nullptr;
   QQuickItem* root = nullptr;
 
-  explicit HostScene(bool season) {
+  // `art`: the first cards have their art in the portraits folder, as the art job leaves it.
+  explicit HostScene(bool season, int art = 0) {
     test::register_program_fonts();
     auto opened = test::open_test_store(folder.path() / "tallyhorn.db");
     EXPECT_TRUE(opened);
+    if (art > 0) {
+      opened->portraits_folder = folder.path() / "portraits";
+      std::filesystem::create_directories(opened->portraits_folder / "cards");
+      for (int id = 1; id <= art; ++id) {
+        QImage card(308, 453, QImage::Format_RGB32);
+        card.fill(QColor::fromHsv(id * 37 % 360, 200, 220));
+        const std::filesystem::path path =
+            opened->portraits_folder / "cards" / ("Champion" + std::to_string(id) + ".jpg");
+        EXPECT_TRUE(card.save(QString::fromStdString(path.string()), "JPG"));
+      }
+    }
     std::vector<Season> seasons;
     if (season) seasons.push_back({test::kHomeSeasonName, {2023, 1, 1}, std::nullopt});
     store = StoreHandle(with_seasons(std::move(opened), std::move(seasons)));
@@ -114,6 +128,48 @@ TEST(HomePageHost, WithoutASeasonInForceTheBannerSaysSoAndNoGridIsShown) {
   EXPECT_EQ(scene.text_of("no-season"), "Aucune Saison en cours");
   EXPECT_FALSE(scene.item("home-grid")->isVisible());
   EXPECT_FALSE(scene.item("home-header")->isVisible());
+  EXPECT_TRUE(scene.harness.warnings().isEmpty())
+      << scene.harness.warnings().join("\n").toStdString();
+}
+
+// The home grid of the page host reads the cards' art from the portraits folder, and its sort
+// control is the icon and the select titled "Trier les cartes" over the chosen order.
+TEST(HomePageHost, CardsDrawTheirArtAndTheSortControlShowsItsTitleAndOrder) {
+  HostScene scene(true, 172);
+  auto* grid = qobject_cast<CardGridView*>(scene.item("home-grid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        scene.harness.grab(scene.window);
+        return !grid->card_items().empty() &&
+               grid->cards_with_art() == static_cast<int>(grid->card_items().size());
+      },
+      20000))
+      << grid->cards_with_art() << " of " << grid->card_items().size() << " cards draw art";
+  // A card without badge shows its art's colour in its upper half, not the card's background.
+  const QImage shot = scene.harness.grab(scene.window);
+  CardItem* card = nullptr;
+  for (CardItem* c : grid->card_items())
+    if (!card && c->card()->badges.empty()) card = c;
+  ASSERT_NE(card, nullptr);
+  const QPointF probe = card->mapToScene(QPointF(card->width() / 2, card->height() / 4));
+  const QColor seen = shot.pixelColor(probe.toPoint());
+  EXPECT_GT(seen.hsvSaturation(), 120) << seen.name().toStdString();
+  scene.harness.save_png(shot, "page_view_home_art");
+
+  QQuickItem* header = scene.item("home-header");
+  QQuickItem* icon = qobject_cast<QQuickItem*>(test::QmlHarness::find(header, "sort-icon"));
+  QQuickItem* select = qobject_cast<QQuickItem*>(test::QmlHarness::find(header, "sort"));
+  ASSERT_TRUE(icon && select);
+  EXPECT_EQ(icon->property("name").toString(), "sort-ascending");
+  EXPECT_EQ(select->width(), 140);
+  const QObject* title = test::QmlHarness::find(header, "sort-title");
+  const QObject* value = test::QmlHarness::find(header, "sort-value");
+  ASSERT_TRUE(title && value);
+  EXPECT_EQ(title->property("text").toString(), "Trier les cartes");
+  EXPECT_FALSE(title->property("truncated").toBool());
+  EXPECT_EQ(value->property("text").toString(), QString::fromUtf8("Ma\u00eetrise"));
+  EXPECT_FALSE(value->property("truncated").toBool());
   EXPECT_TRUE(scene.harness.warnings().isEmpty())
       << scene.harness.warnings().join("\n").toStdString();
 }
