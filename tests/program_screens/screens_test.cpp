@@ -25,13 +25,6 @@ constexpr char kFriendName[] = "Ami";
 // everywhere the line goes.
 const std::map<std::string, std::string>& known_faults() {
   static const std::map<std::string, std::string> known = {
-      {"home images", "the home grid's cards draw no art"},
-      {"champ-select images", "the hand's and the other champions' cards draw no art"},
-      {"champ-select-scrolled images", "the other champions' cards draw no art"},
-      {"champ-select-scrolled lists",
-       "the other champions' grid draws its first row only in the page's scroller"},
-      {"statistics texts", "\"Tentatives par champion validé\" runs out of its card at 720 px"},
-      {"in-game texts", "\"Dernières Parties de la Saison\" runs out of its section at 720 px"},
       {"matches pane",
        "first opened narrow, the matches screen may leave the pane under its toggle empty"},
       {"matches-list pane", "first opened narrow, the list pane may come out too narrow"},
