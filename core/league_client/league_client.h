@@ -68,7 +68,7 @@ class LeagueClient final : public LeagueClientApi {
 
   const std::string& install_dir() const { return install_dir_; }
   // The only trusted root (PEM), also for the event socket.
-  const std::string& root_pem() const { return agent_.root_pem; }
+  const std::string& root_pem() const { return agent_.settings().root_pem; }
   const LeagueClientSettings& settings() const { return settings_; }
   Clock& clock() const { return *clock_; }
 
@@ -94,7 +94,7 @@ class LeagueClient final : public LeagueClientApi {
   void store_end_of_game(EndOfGameRecord record) const;
 
   const std::string install_dir_;
-  const LocalHttpsSettings agent_;
+  const LocalHttpsAgent agent_;  // keeps the REST connections open between requests
   const LeagueClientSettings settings_;
   Clock* const clock_;
 
