@@ -1,8 +1,9 @@
 #pragma once
 // `LeagueClient`: the core's only way to the running League client. It finds the install folder
 // once, reads the lockfile before every exchange, sends authenticated GET requests to
-// https://127.0.0.1:<port> trusting only the client's root certificate, and keeps the caches that
-// the client's answers and events feed. Every operation may run on any thread; each member that
+// https://127.0.0.1:<port> trusting only the client's root certificate (over connections kept
+// open while the lockfile names the same port and password), and keeps the caches that the
+// client's answers and events feed. Every operation may run on any thread; each member that
 // changes has its own lock, held only to copy in or out (the event socket's lock excepted).
 
 #include <chrono>
