@@ -3,8 +3,11 @@
 // match of that game, through the real client watcher and watch thread (start_workers) over the
 // fake League client (HTTPS and WSS) and the fake Riot web API, with a real store. Each
 // iteration is one Arena game: it starts (the watcher posts its session), then the block is
-// pushed and the clock runs until the watch state arrives. The goal is under 1 s; the figure to
-// read is the median of the repetitions.
+// pushed and the clock runs until the watch state arrives (it is posted once the pass that
+// inserted the provisional row has ended, so it bounds the time to the row from above). The goal
+// is under 50 ms; the figure to read is the median of the repetitions. The counter
+// `client_connections` is the number of TLS connections the fake client accepted for REST
+// requests over the whole run (the link keeps its connections open).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -147,7 +151,12 @@ void BM_CaptureLatency(benchmark::State& state) {
     league.set_json(kGameflowPath, R"({"phase":"Lobby"})");
     league.push_event(kGameflowEvent, R"({"phase":"Lobby"})");
   }
-  state.SetLabel("goal: under 1 s from the pushed block to the recorded match");
+  state.SetLabel("goal: under 50 ms from the pushed block to the recorded match");
+  std::set<uint64_t> connections;
+  for (const auto& r : league.requests()) {
+    if (!r.upgrade) connections.insert(r.connection);
+  }
+  state.counters["client_connections"] = static_cast<double>(connections.size());
 
   // The window goes: the threads end and let go of the store before the fakes stop.
   { [[maybe_unused]] auto gone = std::move(receiver); }

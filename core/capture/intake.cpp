@@ -145,6 +145,7 @@ std::optional<BlockRow> store_end_of_game_block(MatchStore& store, const EndOfGa
   auto state = store.state.lock();
   state->last_block_game = game_id;
   state->no_open_blocks = false;
+  ++state->block_intake;
   state->block_pass_window_end = add_saturated(received_at_ms, kBlockPassWindowMs);
   const int64_t expiry = add_saturated(received_at_ms, kBlockExpiryMs);
   state->block_expiry_due =

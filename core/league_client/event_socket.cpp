@@ -39,6 +39,7 @@ using WssStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 constexpr std::string_view kClientHost = "127.0.0.1";
 constexpr std::chrono::nanoseconds kAttemptPause = std::chrono::seconds(5);
 constexpr std::chrono::nanoseconds kReadFloor = std::chrono::milliseconds(1);
+constexpr std::size_t kKeptBuffer = 64 * 1024;
 
 // The TLS client of the event socket: the given root and nothing else (no system store), the
 // library's default protocol versions and cipher suites, no client certificate.
@@ -110,6 +111,9 @@ struct LeagueClient::EventConnection {
       return nullptr;
     }
 
+    // The same limit as a REST reply body: a longer message ends the connection (the read
+    // fails) before its payload is read.
+    ws.read_message_max(kClientBodyLimit);
     ws.set_option(websocket::stream_base::decorator(
         [auth = basic_auth_header(lockfile.password)](websocket::request_type& request) {
           request.set(beast::http::field::authorization, auth);
@@ -153,6 +157,8 @@ struct LeagueClient::EventConnection {
     binary = ws->got_binary();
     text = beast::buffers_to_string(buffer.data());
     buffer.consume(buffer.size());
+    // A large message leaves no large buffer behind for the rest of the connection.
+    if (buffer.capacity() > kKeptBuffer) buffer.shrink_to_fit();
     return ReadOutcome::Message;
   }
 };
@@ -171,7 +177,7 @@ bool LeagueClient::wait_for_events(std::chrono::nanoseconds limit) const {
     reset_champ_select(champ_select_);
     if (auto lockfile = read_lockfile(install_dir_); lockfile.ok()) {
       try {
-        event_socket_ = EventConnection::open(*lockfile, agent_.root_pem, settings_);
+        event_socket_ = EventConnection::open(*lockfile, root_pem(), settings_);
       } catch (const std::exception&) {
         event_socket_.reset();
       }
@@ -185,7 +191,10 @@ bool LeagueClient::wait_for_events(std::chrono::nanoseconds limit) const {
   auto react = [this](const ClientEvent& event) -> std::optional<bool> {
     if (event.name == kEndOfGameEvent) {
       if (event.data.is_null()) return std::nullopt;
-      store_end_of_game(make_end_of_game_record(event.data.dump()));
+      std::string raw = event.data.dump();
+      // Written back, a block may grow (escapes); past the REST body limit it is not kept.
+      if (raw.size() > kClientBodyLimit) return true;
+      store_end_of_game(make_end_of_game_record(std::move(raw)));
       return true;
     }
     if (event.name == kChampSelectSessionEvent) {

@@ -8,8 +8,9 @@ namespace th {
 
 LeagueClient::LeagueClient(std::string install_dir, LeagueClientSettings settings)
     : install_dir_(std::move(install_dir)),
-      agent_{settings.root_pem.empty() ? std::string(league_client_root_pem()) : settings.root_pem,
-             settings.request_limit, kClientBodyLimit},
+      agent_(LocalHttpsSettings{
+          settings.root_pem.empty() ? std::string(league_client_root_pem()) : settings.root_pem,
+          settings.request_limit, kClientBodyLimit}),
       settings_(std::move(settings)),
       clock_(settings_.clock ? settings_.clock : &system_clock()) {}
 
@@ -32,7 +33,8 @@ ClientResult<ClientReply> LeagueClient::client_get(std::string_view path) const 
   const std::string url = fill("https://127.0.0.1:{}{}", lockfile->port, path);
   const std::vector<std::string> headers = {"Authorization: " +
                                             basic_auth_header(lockfile->password)};
-  auto reply = local_https_get(agent_, url, headers);
+  // The open connection serves while the lockfile names the same port and password.
+  auto reply = agent_.get(fill("{}:{}", lockfile->port, lockfile->password), url, headers);
   if (!reply.ok()) return err(client_error_message(reply.error()));
   return ClientReply{reply->status, std::move(reply->body)};
 }

@@ -1,8 +1,9 @@
 #pragma once
 // `LeagueClient`: the core's only way to the running League client. It finds the install folder
 // once, reads the lockfile before every exchange, sends authenticated GET requests to
-// https://127.0.0.1:<port> trusting only the client's root certificate, and keeps the caches that
-// the client's answers and events feed. Every operation may run on any thread; each member that
+// https://127.0.0.1:<port> trusting only the client's root certificate (over connections kept
+// open while the lockfile names the same port and password), and keeps the caches that the
+// client's answers and events feed. Every operation may run on any thread; each member that
 // changes has its own lock, held only to copy in or out (the event socket's lock excepted).
 
 #include <chrono>
@@ -68,7 +69,7 @@ class LeagueClient final : public LeagueClientApi {
 
   const std::string& install_dir() const { return install_dir_; }
   // The only trusted root (PEM), also for the event socket.
-  const std::string& root_pem() const { return agent_.root_pem; }
+  const std::string& root_pem() const { return agent_.settings().root_pem; }
   const LeagueClientSettings& settings() const { return settings_; }
   Clock& clock() const { return *clock_; }
 
@@ -94,7 +95,7 @@ class LeagueClient final : public LeagueClientApi {
   void store_end_of_game(EndOfGameRecord record) const;
 
   const std::string install_dir_;
-  const LocalHttpsSettings agent_;
+  const LocalHttpsAgent agent_;  // keeps the REST connections open between requests
   const LeagueClientSettings settings_;
   Clock* const clock_;
 

@@ -74,15 +74,12 @@ TransportFailure::Kind kind_of(CURLcode rc, long os_errno) {
   }
 }
 
-}  // namespace
-
-Result<LocalReply, TransportFailure> local_https_get(const LocalHttpsSettings& settings,
-                                                     const std::string& url,
-                                                     const std::vector<std::string>& headers) {
-  init_curl_once();
-  std::unique_ptr<CURL, EasyFree> handle(curl_easy_init());
-  if (!handle) return err(TransportFailure{TransportFailure::Kind::Other, "libcurl unavailable"});
-  CURL* h = handle.get();
+// Sets every option of one GET on `h` (a new handle or one reset since its last use) and runs
+// it; `error_text` receives libcurl's description of a failure.
+Result<LocalReply, TransportFailure> perform_get(CURL* h, char* error_text,
+                                                 const LocalHttpsSettings& settings,
+                                                 const std::string& url,
+                                                 const std::vector<std::string>& headers) {
   std::unique_ptr<curl_slist, SlistFree> header_list;
   for (const std::string& line : headers) {
     curl_slist* next = curl_slist_append(header_list.get(), line.c_str());
@@ -93,7 +90,7 @@ Result<LocalReply, TransportFailure> local_https_get(const LocalHttpsSettings& s
 
   Exchange x;
   x.limit = settings.body_limit;
-  char error_text[CURL_ERROR_SIZE] = {0};
+  error_text[0] = '\0';
   curl_blob root{const_cast<char*>(settings.root_pem.data()), settings.root_pem.size(),
                  CURL_BLOB_COPY};
 
@@ -117,6 +114,9 @@ Result<LocalReply, TransportFailure> local_https_get(const LocalHttpsSettings& s
   if (header_list) curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
 
   const CURLcode rc = curl_easy_perform(h);
+  // Nothing of this call (header list, body, root) may be reached through the handle later.
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
   if (rc == CURLE_OK) {
     LocalReply reply;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
@@ -131,6 +131,74 @@ Result<LocalReply, TransportFailure> local_https_get(const LocalHttpsSettings& s
   curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_errno);
   std::string description = error_text[0] ? std::string(error_text) : curl_easy_strerror(rc);
   return err(TransportFailure{kind_of(rc, os_errno), std::move(description)});
+}
+
+// Idle handles kept per agent: one per thread that asks the client at the same time.
+constexpr size_t kIdleHandles = 4;
+
+}  // namespace
+
+Result<LocalReply, TransportFailure> local_https_get(const LocalHttpsSettings& settings,
+                                                     const std::string& url,
+                                                     const std::vector<std::string>& headers) {
+  init_curl_once();
+  std::unique_ptr<CURL, EasyFree> handle(curl_easy_init());
+  if (!handle) return err(TransportFailure{TransportFailure::Kind::Other, "libcurl unavailable"});
+  char error_text[CURL_ERROR_SIZE] = {0};
+  return perform_get(handle.get(), error_text, settings, url, headers);
+}
+
+// A transfer handle with its connection cache and the buffer of its error texts.
+struct LocalHttpsAgent::Handle {
+  CURL* curl = nullptr;
+  char error_text[CURL_ERROR_SIZE] = {0};
+};
+
+void LocalHttpsAgent::HandleFree::operator()(Handle* h) const {
+  if (h->curl) curl_easy_cleanup(h->curl);  // closes its connection
+  delete h;
+}
+
+LocalHttpsAgent::LocalHttpsAgent(LocalHttpsSettings settings) : settings_(std::move(settings)) {
+  init_curl_once();
+}
+
+LocalHttpsAgent::~LocalHttpsAgent() = default;
+
+Result<LocalReply, TransportFailure> LocalHttpsAgent::get(
+    const std::string& peer, const std::string& url,
+    const std::vector<std::string>& headers) const {
+  HandlePtr handle;
+  std::vector<HandlePtr> stale;  // closed once the lock is released
+  {
+    std::lock_guard lock(mutex_);
+    if (peer_ != peer) {
+      stale.swap(idle_);  // the client restarted: its old connections lead nowhere
+      peer_ = peer;
+    }
+    if (!idle_.empty()) {
+      handle = std::move(idle_.back());
+      idle_.pop_back();
+    }
+  }
+  stale.clear();
+  if (!handle) {
+    handle.reset(new Handle);
+    handle->curl = curl_easy_init();
+    if (!handle->curl) {
+      return err(TransportFailure{TransportFailure::Kind::Other, "libcurl unavailable"});
+    }
+  }
+
+  auto reply = perform_get(handle->curl, handle->error_text, settings_, url, headers);
+  // Options go back to their defaults; the open connection stays in the handle's cache.
+  curl_easy_reset(handle->curl);
+  // After a failure the connection may be broken midway: the handle goes with it.
+  if (reply.ok()) {
+    std::lock_guard lock(mutex_);
+    if (peer_ == peer && idle_.size() < kIdleHandles) idle_.push_back(std::move(handle));
+  }
+  return reply;
 }
 
 ClientError client_error_message(const TransportFailure& failure) {

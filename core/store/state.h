@@ -86,6 +86,11 @@ struct StoreState {
   std::shared_ptr<const std::string> client_account;  // lower-cased client Riot ID; null: none
   int64_t next_block_pass_at = 0;
   int64_t block_pass_window_end = 0;
+  // Raised by every storing of an end-of-game block; `block_intake_seen` is its value when the
+  // last block pass began whose open-block query completed. While the two differ, a block may
+  // be stored that no block pass has read yet.
+  uint64_t block_intake = 0;
+  uint64_t block_intake_seen = 0;
   uint64_t busy_passes = 0;
   bool block_pass_requested = false;
   bool no_open_blocks = false;

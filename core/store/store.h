@@ -102,6 +102,10 @@ class MatchStore {
   };
   SummaryCache account_summaries;
 
+  // A seam for tests: when set, a block pass calls it between its open-block query and the
+  // state step that follows, with no lock held. Empty in the program.
+  std::function<void()> after_open_block_query;
+
   // The count the progression counter check asks for. Starts as the store's own count
   // (`count_validated_champions`); the application may put the statistics' computation here
   // before the store is shared.

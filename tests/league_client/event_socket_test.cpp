@@ -119,6 +119,29 @@ TEST_F(EventSocketTest, AnEndOfGameBlockWaitsInTheSlotUntilItIsTaken) {
   EXPECT_EQ(client->take_end_of_game(), std::nullopt);
 }
 
+TEST_F(EventSocketTest, AMessageOverTheBodyLimitIsNotKeptAndEndsTheConnection) {
+  fake().set_json("/lol-summoner/v1/current-summoner",
+                  R"({"gameName":"Kha","tagLine":"EUW","puuid":"p-1"})");
+  auto client = make_event_client();
+  ASSERT_TRUE(client->current_summoner().ok());
+  connect(*client);
+
+  // An end-of-game event of 12 MB: the read fails, nothing reaches the slot.
+  const std::string huge =
+      R"({"gameId":7012345678,"pad":")" + std::string(12'000'000, 'x') + R"("})";
+  fake().push_event(kEndOfGame, huge);
+  EXPECT_TRUE(client->wait_for_events(kPatience));
+  EXPECT_EQ(client->take_end_of_game(), std::nullopt);
+  EXPECT_TRUE(fake().wait_for_events_closed(kPatience));
+
+  // The next call connects again and the next block comes through.
+  connect(*client);
+  fake().push_event(kEndOfGame, R"({"gameId": 7012345679})");
+  EXPECT_TRUE(client->wait_for_events(kPatience));
+  EXPECT_EQ(client->take_end_of_game(),
+            (EndOfGameRecord{R"({"gameId":7012345679})", "p-1", "Kha#EUW"}));
+}
+
 TEST_F(EventSocketTest, ChampionSelectEventsUpdateTheCacheAndEndTheWaitWithFalse) {
   auto client = make_event_client();
   connect(*client);

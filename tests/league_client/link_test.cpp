@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "core/league_client/discovery.h"
 #include "tests/league_client/client_fixture.h"
@@ -56,6 +60,73 @@ TEST_F(LinkTest, EveryRequestReadsTheLockfileAgain) {
   auto again = client->client_get_ok("/probe");
   ASSERT_TRUE(again.ok()) << again.error().text;
   EXPECT_EQ(fake().requests().back().authorization, basic_auth_header("a-new-password"));
+}
+
+// The TLS connections the fake saw the requests on, in request order.
+std::vector<uint64_t> connections_of(const fakes::FakeLeagueClient& fake) {
+  std::vector<uint64_t> out;
+  for (const auto& r : fake.requests()) out.push_back(r.connection);
+  return out;
+}
+
+TEST_F(LinkTest, RequestsKeepOneConnectionUntilThePortOrThePasswordChanges) {
+  fake().set_json("/probe", "{}");
+  FakeClientReply drop;
+  drop.drop_connection = true;
+  fake().set_reply("/dropped", drop);
+  auto client = make_client();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(client->client_get_ok("/probe").ok());
+  auto seen = connections_of(fake());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen, std::vector<uint64_t>(3, seen[0]));
+
+  // The same port with a new password: the old connection is left for a new one.
+  fake().set_password("a-new-password");
+  ASSERT_TRUE(client->client_get_ok("/probe").ok());
+  ASSERT_TRUE(client->client_get_ok("/probe").ok());
+  seen = connections_of(fake());
+  EXPECT_NE(seen[3], seen[0]);
+  EXPECT_EQ(seen[4], seen[3]);
+  EXPECT_TRUE(fake().requests().back().authorized);
+
+  // A connection cut by the client is not used again (libcurl may retry a reused connection
+  // once, on a new one, which the client cuts too).
+  const size_t before = seen.size();
+  EXPECT_FALSE(client->client_get_ok("/dropped").ok());
+  ASSERT_TRUE(client->client_get_ok("/probe").ok());
+  seen = connections_of(fake());
+  for (size_t i = before; i + 1 < seen.size(); ++i) EXPECT_NE(seen.back(), seen[i]);
+  const uint64_t after_drop = seen.back();
+
+  // A restart on another port.
+  fake().restart();
+  ASSERT_TRUE(client->client_get_ok("/probe").ok());
+  ASSERT_TRUE(client->client_get_ok("/probe").ok());
+  seen = connections_of(fake());
+  EXPECT_NE(seen[seen.size() - 2], after_drop);
+  EXPECT_EQ(seen[seen.size() - 1], seen[seen.size() - 2]);
+}
+
+TEST_F(LinkTest, RequestsOfTwoThreadsAtOnceUseAConnectionEach) {
+  fake().set_reply("/slow", FakeClientReply{200, R"({"slow":true})", 20ms});
+  auto client = make_client();
+  constexpr int kEach = 10;
+  std::atomic<int> failed{0};
+  auto ask = [&] {
+    for (int i = 0; i < kEach; ++i) {
+      auto reply = client->client_get_ok("/slow");
+      if (!reply.ok() || *reply != R"({"slow":true})") ++failed;
+    }
+  };
+  std::thread other(ask);
+  ask();
+  other.join();
+  EXPECT_EQ(failed.load(), 0);
+  auto seen = connections_of(fake());
+  ASSERT_EQ(seen.size(), 2u * kEach);
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  EXPECT_LE(seen.size(), 2u);
 }
 
 TEST_F(LinkTest, ProxySettingsOfTheEnvironmentAreIgnored) {

@@ -122,17 +122,31 @@ GameEnd note_session(MatchStore& store, const GameflowStatus& session, int64_t n
 }
 
 // Step 7: the block pass, when one is due. Adds the new provisional matches to `changes`.
+//
+// Besides the schedule, a block stored that no block pass has read yet (`block_intake` ahead of
+// `block_intake_seen`) makes a pass due on its schedule after the window too: a block stored
+// while a long watch pass ran may see its 30-minute window end before any block pass.
+//
+// A block stored between the open-block query and the state step after it (by the client
+// watcher) may be missing from the rows: the intake count read when the pass began tells, under
+// the state lock, whether one was, and then `no_open_blocks` and the expiry stay as that storing
+// left them.
 void run_block_pass(MatchStore& store, int64_t now_ms, const RecordedMatchCallback& on_record,
                     uint64_t& changes) {
+  uint64_t intake = 0;
   {
     auto state = store.state.lock();
+    const bool scheduled = state->next_block_pass_at <= now_ms;
+    const bool unread = state->block_intake != state->block_intake_seen;
     const bool due = now_ms < state->block_pass_window_end
-                         ? state->next_block_pass_at <= now_ms
+                         ? scheduled
                          : state->block_pass_requested ||
-                               (state->block_expiry_due && now_ms >= *state->block_expiry_due);
+                               (state->block_expiry_due && now_ms >= *state->block_expiry_due) ||
+                               (unread && scheduled);
     if (!due || state->no_open_blocks) return;
     state->block_pass_requested = false;
     state->next_block_pass_at = saturating_add(now_ms, kBlockPassIntervalMs);
+    intake = state->block_intake;
   }
 
   std::vector<BlockRow> rows;
@@ -143,16 +157,21 @@ void run_block_pass(MatchStore& store, int64_t now_ms, const RecordedMatchCallba
     if (!open.ok()) return;
     rows = std::move(open).value();
   }
+  if (store.after_open_block_query) store.after_open_block_query();
 
   {
-    auto state = store.state.lock();
-    state->no_open_blocks = rows.empty();
-    state->block_expiry_due.reset();
+    std::optional<int64_t> expiry;
     for (const BlockRow& row : rows) {
       const int64_t due = saturating_add(row.received_at_ms, kOpenBlockExpiryMs);
-      if (!state->block_expiry_due || due < *state->block_expiry_due) {
-        state->block_expiry_due = due;
-      }
+      if (!expiry || due < *expiry) expiry = due;
+    }
+    auto state = store.state.lock();
+    state->block_intake_seen = intake;
+    if (state->block_intake == intake) {
+      state->no_open_blocks = rows.empty();
+      state->block_expiry_due = expiry;
+    } else if (expiry && (!state->block_expiry_due || *expiry < *state->block_expiry_due)) {
+      state->block_expiry_due = expiry;
     }
   }
 

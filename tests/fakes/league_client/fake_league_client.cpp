@@ -114,6 +114,7 @@ struct FakeLeagueClient::Shared {
   std::deque<EventOut> held;        // sent while there was none
   std::vector<std::vector<std::string>> event_frames;
   size_t open_event_connections = 0;
+  uint64_t accepted_connections = 0;
 
   std::string expected_authorization() const { return "Basic " + base64("riot:" + password); }
 };
@@ -231,7 +232,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   HttpSession(tcp::socket socket, ssl::context& ctx, std::shared_ptr<Shared> shared)
       : stream_(std::move(socket), ctx),
         timer_(stream_.get_executor()),
-        shared_(std::move(shared)) {}
+        shared_(std::move(shared)) {
+    std::lock_guard lock(shared_->mutex);
+    connection_ = ++shared_->accepted_connections;
+  }
 
   void run() {
     beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
@@ -257,6 +261,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     seen.target = std::string(request_.target());
     seen.authorization = std::string(request_[http::field::authorization]);
     seen.upgrade = beast::websocket::is_upgrade(request_);
+    seen.connection = connection_;
     const std::string path = seen.target.substr(0, seen.target.find('?'));
     FakeClientReply reply;
     std::chrono::milliseconds handshake_delay{0};
@@ -335,6 +340,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   http::request<http::string_body> request_;
   http::response<http::string_body> response_;
+  uint64_t connection_ = 0;
 };
 
 }  // namespace
@@ -448,6 +454,14 @@ void FakeLeagueClient::restart(std::string new_password) {
     shared_->password = std::move(new_password);
   }
   start();
+}
+
+void FakeLeagueClient::set_password(std::string new_password) {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->password = std::move(new_password);
+  }
+  write_lockfile();
 }
 
 bool FakeLeagueClient::running() const {

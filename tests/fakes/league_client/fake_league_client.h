@@ -37,6 +37,7 @@ struct RecordedRequest {
   std::string authorization;  // the header's value; empty when absent
   bool authorized = false;    // it carried the expected credentials
   bool upgrade = false;       // a WebSocket opening handshake
+  uint64_t connection = 0;    // the TLS connection it came on, numbered from 1 as accepted
 };
 
 // A new empty folder under the system's temporary folder.
@@ -64,6 +65,8 @@ class FakeLeagueClient {
   // A restart of the client: new port and, when given, a new password.
   void restart(std::string new_password = {});
   bool running() const;
+  // A new password on the same port (the lockfile rewritten), as a client restarted in place.
+  void set_password(std::string new_password);
 
   uint16_t port() const;
   std::string password() const;
