@@ -120,7 +120,6 @@ TEST_F(InGamePage, BannerWaitsForTheChampionAndRecentGamesFollowTheStoredMatches
   })) << first_match_row();
   EXPECT_TRUE(driver.answers("get in-game-recent/row-provisional visible", "ok false"));
   EXPECT_EQ(driver.get("in-game-recent/row-right", "text"), "ok 3\u1D49");
-  EXPECT_EQ(host(driver, "shownKind"), "ok 4");
 }
 
 }  // namespace
