@@ -110,10 +110,6 @@ void Page::on_champ_select_search_changed(uint8_t code) {
   redraw();
 }
 
-void Page::on_key_input_event(uint8_t code) {
-  if (code == kEnterPressed || code == kEnterPressedAlt) later(LaterOp::SaveApiKeyInput);
-}
-
 const std::vector<ChampionStats>* Page::home_rows() const {
   if (!current_season_label) return nullptr;
   const std::optional<Statistics>& chosen = home_season.own ? statistics : home_statistics;
@@ -122,12 +118,13 @@ const std::vector<ChampionStats>* Page::home_rows() const {
 
 void Page::refilter_champion_table() {
   if (shown_kind != kStatisticsKind) return;
-  // The table's state filter and name search, as the table itself tests a row.
+  // The table's state filter in force and name search, as the table itself tests a row.
+  const uint8_t filter =
+      effective_champion_filter(champion_state_filter, selected_season.has_value());
   std::vector<ChampionStats> rows;
   if (statistics) {
     for (const ChampionStats& row : statistics->rows) {
-      if (champion_row_passes_filter(row, champion_state_filter, champion_query))
-        rows.push_back(row);
+      if (champion_row_passes_filter(row, filter, champion_query)) rows.push_back(row);
     }
   }
   champion_table.set_champion_table_rows(std::move(rows), selected_season.has_value());

@@ -30,7 +30,7 @@ QueueKind queue_kind_of_class(const MatchListEntry::QueueClass& queue) {
 InGameMatchRow build_recent_match_row(const MatchListEntry& entry) {
   InGameMatchRow row;
   row.date_text = entry.date_text;
-  row.placement_text = placement_ordinal(entry.placement);
+  row.placement_text = stored_placement_text(entry.placement);
   row.queue_label = queue_label(queue_kind_of_class(entry.queue));
   row.tone = in_game_row_tone(entry.placement, entry.win);
   row.provisional = entry.provisional;
@@ -73,7 +73,10 @@ void Page::refresh_in_game_page() {
   }
   const std::optional<std::string_view> season =
       current_season_label ? std::optional<std::string_view>(*current_season_label) : std::nullopt;
-  panel.banner = in_game_banner_model(season, stats, champion.has_value(), row);
+  // Until the champion is identified the banner shows no counts: they would speak of a
+  // champion nobody knows yet.
+  panel.banner =
+      in_game_banner_model(season, champion ? stats : nullptr, champion.has_value(), row);
   in_game_banner = panel.banner;
   panel.first_game_text = row ? first_game_text(row->name) : std::string();
   panel.stat_lines = row ? card_stat_lines(*row) : std::vector<StatLine>{};

@@ -73,6 +73,9 @@ void Page::refresh_account_data() {
       }
     }
   }
+  // The stored matches may have changed: the in-game panel asks for its recent games again, even
+  // for the same champion, account and season.
+  in_game_panel.reload_requested = true;
 }
 
 void Page::spawn_match_rows_job() {

@@ -130,8 +130,12 @@ void Page::release_images_for(uint8_t kind) {
     others_grid->card_grid_images_changed();
   }
   if (kind != kMatchesKind) refresh_match_images();
-  if (kind != kStatisticsKind) later(LaterOp::ReleaseChampionTableImages);
+  if (kind != kStatisticsKind) release_champion_table_images();
   if (kind == kStatisticsKind && banner_art) release_banner_images(*banner_art);
+}
+
+void Page::release_champion_table_images() {
+  if (on_release_champion_table_images) on_release_champion_table_images();
 }
 
 void Page::apply_page_kind() {
@@ -169,7 +173,7 @@ void Page::hold_page_motion() {
   hand_grid->card_grid_images_changed();
   others_grid->card_grid_images_changed();
   if (banner_art) release_banner_images(*banner_art);
-  later(LaterOp::ReleaseChampionTableImages);
+  release_champion_table_images();
   refresh_match_images();
 }
 

@@ -3,10 +3,10 @@
 // change it: construction, the shown account, the worker messages, the page-kind transitions
 // and the filter controls. Plain C++ on the UI thread; the Qt side exposes it and forwards input.
 //
-// Operations that belong to the statistics flow, the match list flow, the ring and celebration,
-// the champion-select and in-game pages and the account select are members of this class whose
-// bodies only record that they were asked (`later_calls`); they grow their real work with those
-// flows.
+// The statistics flow, the match list flow, the ring and celebration, the champion-select and
+// in-game pages and the account select are members of this class, each in a source file of its
+// own. What only the Qt side can do (releasing the decoded images its views hold) the page asks
+// for through the `on_release_*` hooks the host installs.
 
 #include <cstdint>
 #include <functional>
@@ -178,17 +178,6 @@ class PageJobs {
 // Spawns each job on its own thread with the page's store and a clone of its sender.
 std::unique_ptr<PageJobs> spawn_page_jobs(StoreHandle store, WorkerSender sender);
 
-// Operations of the flows that are built beside the Page; recorded when asked.
-enum class LaterOp : uint8_t {
-  ReleaseChampionTableImages,
-  SaveApiKeyInput,
-};
-struct LaterCall {
-  LaterOp op;
-  int64_t arg = 0;
-  bool operator==(const LaterCall&) const = default;
-};
-
 // The keys of the page's three card grids in the card lift.
 inline constexpr GridKey kHomeGridKey = 1;
 inline constexpr GridKey kHandGridKey = 2;
@@ -331,7 +320,6 @@ class Page {
   void on_champion_search_changed(uint8_t code);
   void on_card_search_changed(uint8_t code);
   void on_champ_select_search_changed(uint8_t code);
-  void on_key_input_event(uint8_t code);
   void refilter_champion_table();
   void refilter_home_cards();
   void install_held_home_cards();
@@ -368,6 +356,8 @@ class Page {
   TextInput card_search;
   TextInput champ_select_search;
   ChampionTable champion_table;
+  // The Qt side's release of the champion table's decoded images (its portraits).
+  std::function<void()> on_release_champion_table_images;
   ChartsRow charts_row;
   std::unique_ptr<CardGrid> home_grid;
   std::unique_ptr<CardGrid> hand_grid;
@@ -668,11 +658,7 @@ class Page {
   void on_import_done(msg::ImportDone& m);
   // --- end account select, friend form and import ---
 
-  // Later-flow operations asked for, in order.
-  std::vector<LaterCall> later_calls;
-
  private:
-  void later(LaterOp op, int64_t arg = 0) { later_calls.push_back({op, arg}); }
   void redraw();
   void emit_event(PageEvent event);
   void ask_frame();
@@ -684,6 +670,7 @@ class Page {
   void on_game_session(const msg::GameSession& m);
   void on_champ_select(msg::ChampSelect& m);
   void release_images_for(uint8_t kind);
+  void release_champion_table_images();
   void reset_in_game_panel();
 
   std::unique_ptr<PageJobs> jobs_;

@@ -70,9 +70,8 @@ std::optional<std::string> Page::session_statistics_account() {
 
 std::optional<std::string> Page::prepare_statistics_request(bool start) {
   last_data_refresh = clock_.monotonic();
-  // "Validés" and "Restants" exist only with a season.
-  if (!selected_season && (champion_state_filter == 1 || champion_state_filter == 2))
-    champion_state_filter = 0;
+  // "Validés" and "Restants" exist only with a season: without one they stay stored (a season
+  // chosen again brings them back) while the table filters as for "Tous".
 
   const bool in_session = champ_select_session.has_value() || game_session.has_value();
   std::optional<std::optional<std::string>> second;

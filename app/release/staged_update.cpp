@@ -1,6 +1,7 @@
 #include "app/release/staged_update.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,14 +95,22 @@ std::optional<uint32_t> wait_for_updater(const UpdaterHost& host, uint32_t pid,
 }
 
 MarkerContent read_marker(const fs::path& marker_path) {
-  const int fd = ::open(marker_path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is read: a FIFO named as the marker would hold the start-up step
+  // forever, and a device may never end. The open does not block, and the kind is checked again
+  // on the open descriptor.
+  struct stat info {};
+  if (::stat(marker_path.c_str(), &info) != 0) {
+    return {errno == ENOENT ? MarkerContent::Kind::Missing : MarkerContent::Kind::Unreadable, {}};
+  }
+  if (!S_ISREG(info.st_mode)) return {MarkerContent::Kind::Unreadable, {}};
+  const int fd = ::open(marker_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     return {errno == ENOENT ? MarkerContent::Kind::Missing : MarkerContent::Kind::Unreadable, {}};
   }
   std::string text;
   char buffer[512];
-  bool failed = false;
-  for (;;) {
+  bool failed = ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+  while (!failed) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failed = true;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/test_hooks/test_hooks.h"
 #include "core/game_data/catalog.h"
 #include "core/riot/http_agent.h"
 #include "platform/thread_priority/thread_priority.h"
@@ -35,11 +36,15 @@ void run_game_data_worker(const std::shared_ptr<GameDataWorker>& worker, bool pu
 
 }  // namespace
 
+GameDataSource program_game_data_source() {
+  return GameDataSource{
+      std::make_shared<AgentCatalogFetch>(new_http_agent(test_hooks::outside_agent_settings())),
+      test_hooks::catalog_sources()};
+}
+
 std::shared_ptr<GameDataWorker> start_game_data_worker(std::filesystem::path folder,
                                                        const WorkerSender& sender) {
-  return start_game_data_worker(
-      std::move(folder), sender,
-      GameDataSource{std::make_shared<AgentCatalogFetch>(new_http_agent()), CatalogSources()});
+  return start_game_data_worker(std::move(folder), sender, program_game_data_source());
 }
 
 std::shared_ptr<GameDataWorker> start_game_data_worker(std::filesystem::path folder,

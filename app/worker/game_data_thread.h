@@ -33,8 +33,12 @@ struct GameDataWorker {
   bool rerun = false;    // another run was asked for meanwhile
 };
 
-// The worker over the program's own HTTP agent and the real services; asks for the first run,
-// which publishes the cached catalog first.
+// The program's sources: an HTTP agent of its own (30 s) for outside requests and the two
+// services' origins, both as the test hooks give them (a build without hooks: the real ones).
+GameDataSource program_game_data_source();
+
+// The worker over the program's sources; asks for the first run, which publishes the cached
+// catalog first.
 std::shared_ptr<GameDataWorker> start_game_data_worker(std::filesystem::path folder,
                                                        const WorkerSender& sender);
 std::shared_ptr<GameDataWorker> start_game_data_worker(

@@ -2,11 +2,6 @@
 
 #include "core/util/unicode.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -109,52 +104,6 @@ void remove_foreign_entries(const fs::path& updates_folder, std::string_view cha
   });
 }
 
-AttemptMarker read_attempt_marker(const fs::path& marker_path) {
-  // Only a regular file is read: a FIFO named as the marker would block the start-up step
-  // forever, and a device may never end. The open does not block, and the kind is checked again
-  // on the open descriptor.
-  struct stat info {};
-  if (::stat(marker_path.c_str(), &info) != 0) {
-    return errno == ENOENT ? AttemptMarker::none() : AttemptMarker{AttemptState::Unreadable, 0};
-  }
-  if (!S_ISREG(info.st_mode)) return {AttemptState::Unreadable, 0};
-  const int fd = ::open(marker_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    return errno == ENOENT ? AttemptMarker::none() : AttemptMarker{AttemptState::Unreadable, 0};
-  }
-  // A marker holds at most a process id; anything longer is unknown content.
-  char buffer[32];
-  size_t n = 0;
-  bool failed = ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
-  while (!failed && n < sizeof buffer) {
-    const ssize_t got = ::read(fd, buffer + n, sizeof buffer - n);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) failed = true;
-    if (got <= 0) break;
-    n += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  if (failed) return {AttemptState::Unreadable, 0};
-  const std::string_view content(buffer, n);
-  if (content.empty()) return AttemptMarker::starting();
-  if (content == kReportedMarker) return AttemptMarker::reported();
-  if (n < sizeof buffer) {
-    uint64_t pid = 0;
-    bool digits = content.front() != '0';
-    for (char c : content) {
-      if (c < '0' || c > '9' || pid > UINT32_MAX) {
-        digits = false;
-        break;
-      }
-      pid = pid * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (digits && pid > 0 && pid <= UINT32_MAX) {
-      return AttemptMarker::launched(static_cast<uint32_t>(pid));
-    }
-  }
-  return {AttemptState::Unknown, 0};
-}
-
 CoreResult<void> write_attempt_marker(const fs::path& marker_path, const AttemptMarker& marker) {
   std::string content;
   switch (marker.state) {
@@ -170,8 +119,6 @@ CoreResult<void> write_attempt_marker(const fs::path& marker_path, const Attempt
       content = std::to_string(marker.process_id);
       break;
     case AttemptState::Reported:
-    case AttemptState::Unknown:
-    case AttemptState::Unreadable:
       content = kReportedMarker;
       break;
   }

@@ -51,14 +51,13 @@ void remove_foreign_entries(const std::filesystem::path& updates_folder, std::st
 // else itself. Failures are ignored.
 void remove_update_entry(const std::filesystem::path& entry);
 
-// How far the start-up apply step got with a staged package, as its marker file records it.
+// How far a hand-off of a staged package to the updater got, as its marker file records it.
+// The program's one reader of marker files is the start-up apply step's (app/release).
 enum class AttemptState {
-  None,        // no marker: never handed to the updater
-  Starting,    // empty marker: verified, the updater is being started
-  Launched,    // a decimal process id: the updater was started with it
-  Reported,    // "reported": the failure was shown; start-up never tries this package again
-  Unknown,     // any other content
-  Unreadable,  // the marker exists but cannot be read
+  None,      // no marker: never handed to the updater
+  Starting,  // empty marker: verified, the updater is being started
+  Launched,  // a decimal process id: the updater was started with it
+  Reported,  // "reported": the failure was shown; start-up never tries this package again
 };
 
 struct AttemptMarker {
@@ -75,12 +74,9 @@ struct AttemptMarker {
 
 inline constexpr std::string_view kReportedMarker = "reported";
 
-// Reads the marker file at `marker_path` (see `attempt_marker_path`).
-AttemptMarker read_attempt_marker(const std::filesystem::path& marker_path);
-
-// Writes the marker atomically: "" for Starting, the decimal process id for Launched, "reported"
-// for Reported (and for Unknown and Unreadable, which the apply step turns into Reported); None
-// removes the marker. Failure: the Storage error with the system's text.
+// Writes the marker at `marker_path` (see `attempt_marker_path`) atomically: "" for Starting,
+// the decimal process id for Launched, "reported" for Reported; None removes the marker.
+// Failure: the Storage error with the system's text.
 CoreResult<void> write_attempt_marker(const std::filesystem::path& marker_path,
                                       const AttemptMarker& marker);
 

@@ -175,66 +175,27 @@ TEST(UpdatesSweepTest, ClearAndForeignSweeps) {
   EXPECT_FALSE(fs::exists(updates / "missing"));
 }
 
-TEST(AttemptMarkerTest, ReadsEveryState) {
-  TempFolder updates;
-  const fs::path marker = attempt_marker_path(updates / "beta-1.1.0-beta.4");
-  EXPECT_EQ(marker, updates / "beta-1.1.0-beta.4.attempt");
-
-  EXPECT_EQ(read_attempt_marker(marker), AttemptMarker::none());
-  struct Case {
-    std::string content;
-    AttemptMarker expected;
-  };
-  const Case cases[] = {
-      {"", AttemptMarker::starting()},
-      {"4321", AttemptMarker::launched(4321)},
-      {"4294967295", AttemptMarker::launched(4294967295u)},
-      {"reported", AttemptMarker::reported()},
-      {"4294967296", {AttemptState::Unknown, 0}},
-      {"0", {AttemptState::Unknown, 0}},
-      {"0123", {AttemptState::Unknown, 0}},
-      {"12 ", {AttemptState::Unknown, 0}},
-      {"-12", {AttemptState::Unknown, 0}},
-      {"Reported", {AttemptState::Unknown, 0}},
-      {"reported\n", {AttemptState::Unknown, 0}},
-      {std::string(100, '7'), {AttemptState::Unknown, 0}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.content);
-    write_text(marker, c.content);
-    EXPECT_EQ(read_attempt_marker(marker), c.expected);
-  }
-
-  // A marker that exists but cannot be read is not an absent marker.
-  fs::remove(marker);
-  fs::create_directory(marker);
-  EXPECT_EQ(read_attempt_marker(marker).state, AttemptState::Unreadable);
-
-  // Nor are special files read: a FIFO is refused at once, never waited on.
-  fs::remove(marker);
-  ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0);
-  EXPECT_EQ(read_attempt_marker(marker).state, AttemptState::Unreadable);
-  fs::remove(marker);
-  fs::create_symlink("/dev/zero", marker);
-  EXPECT_EQ(read_attempt_marker(marker).state, AttemptState::Unreadable);
-}
-
 TEST(AttemptMarkerTest, WritesAndSurvivesTheRemovalOfItsPackage) {
   TempFolder updates;
   const fs::path folder = updates / "beta-1.1.0-beta.4";
   make_folder_with_file(folder);
   const fs::path marker = attempt_marker_path(folder);
 
-  for (const auto& m :
-       {AttemptMarker::starting(), AttemptMarker::launched(77), AttemptMarker::reported()}) {
+  EXPECT_EQ(marker, updates / "beta-1.1.0-beta.4.attempt");
+  const std::pair<AttemptMarker, std::string> written[] = {
+      {AttemptMarker::starting(), ""},
+      {AttemptMarker::launched(77), "77"},
+      {AttemptMarker::launched(4294967295u), "4294967295"},
+      {AttemptMarker::reported(), "reported"},
+  };
+  for (const auto& [m, text] : written) {
     ASSERT_TRUE(write_attempt_marker(marker, m).ok());
-    EXPECT_EQ(read_attempt_marker(marker), m);
+    EXPECT_EQ(testing::read_text(marker), text);
   }
-  EXPECT_EQ(testing::read_text(marker), "reported");
 
   remove_staged_entry(updates.path(), "beta-1.1.0-beta.4");
   EXPECT_FALSE(fs::exists(folder));
-  EXPECT_EQ(read_attempt_marker(marker), AttemptMarker::reported());
+  EXPECT_EQ(testing::read_text(marker), "reported");
   // No temporary file is left beside it.
   EXPECT_EQ(entry_names(updates.path()), std::set<std::string>{"beta-1.1.0-beta.4.attempt"});
 

@@ -73,7 +73,12 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
   statistics_model_ = new StatisticsPageModel(palette_, std::move(handlers), this);
   // The charts row and the champion table are the page's own views, fed by its statistics flow.
   charts_model_ = new ChartsRowModel(page_->charts_row, palette_, this);
-  table_model_ = new ChampionTableModel(page_->champion_table, palette_, nullptr, this);
+  table_images_ = new CardImagesPortraits(this);
+  table_model_ = new ChampionTableModel(page_->champion_table, palette_, table_images_, this);
+  // The table's portraits leave when another page kind is shown or the settings cover the page.
+  page_->on_release_champion_table_images = [this] {
+    if (table_images_->cache().release_all_images()) emit table_images_->repaintNeeded();
+  };
 
   // Champion-select page (kind 3): the hand and the other champions.
   champ_select_view_ = new ChampSelectView(this);
@@ -114,6 +119,7 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
 PageHost::~PageHost() {
   // The views read the page and its table and charts row: they go first, then the page's hooks.
   page_->on_others_grid_renewed = nullptr;
+  page_->on_release_champion_table_images = nullptr;
   delete in_game_view_;
   // The banner art goes before the home view its loads report to.
   page_->banner_art.reset();
@@ -124,6 +130,7 @@ PageHost::~PageHost() {
   delete accounts_model_;
   delete champ_select_view_;
   delete table_model_;
+  delete table_images_;
   delete charts_model_;
   delete statistics_model_;
   delete palette_;
@@ -134,12 +141,9 @@ PageHost::~PageHost() {
 
 void PageHost::apply_message(WorkerMessage message) {
   page_->apply_worker_message(std::move(message));
-  // The operations of the flows still to come are only recorded; nothing reads them here.
-  page_->later_calls.clear();
 }
 
 void PageHost::redrawn() {
-  page_->later_calls.clear();
   refresh_views();
   emit changed();
   // The frame after a redraw runs the page's per-frame bookkeeping.

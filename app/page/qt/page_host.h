@@ -139,6 +139,7 @@ class PageHost : public PageSource {
   StatisticsPageModel* statistics_model_ = nullptr;
   ChartsRowModel* charts_model_ = nullptr;
   ChampionTableModel* table_model_ = nullptr;
+  CardImagesPortraits* table_images_ = nullptr;  // the table's portraits
   ChampSelectView* champ_select_view_ = nullptr;
   InGameView* in_game_view_ = nullptr;
   Clock* clock_ = nullptr;

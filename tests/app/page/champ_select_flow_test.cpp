@@ -159,11 +159,6 @@ class ChampSelectFlowTest : public ::testing::Test {
     return ids;
   }
 
-  size_t asked(LaterOp op) const {
-    return static_cast<size_t>(std::count_if(page->later_calls.begin(), page->later_calls.end(),
-                                             [&](const LaterCall& c) { return c.op == op; }));
-  }
-
   test::TempFolder folder;
   int opens = 0;
   ManualClock clock;
@@ -257,7 +252,6 @@ TEST_F(ChampSelectFlowTest, SessionsAreClassifiedAsStartEndChangeRefreshOrNothin
     page->others_open = true;
     page->champ_select_search.text = "ah";
     held_events.clear();
-    page->later_calls.clear();
     const CardGrid* others_before = page->others_grid.get();
 
     page->apply_champ_select_session(c.update);
@@ -279,10 +273,8 @@ TEST_F(ChampSelectFlowTest, SessionsAreClassifiedAsStartEndChangeRefreshOrNothin
 TEST_F(ChampSelectFlowTest, AnEqualUpdateIsDroppedBeforeAnyWork) {
   begin();
   const uint64_t redraws = page->redraws;
-  const size_t later = page->later_calls.size();
   page->apply_worker_message(msg::ChampSelect{session()});
   EXPECT_EQ(page->redraws, redraws);
-  EXPECT_EQ(page->later_calls.size(), later);
 }
 
 TEST_F(ChampSelectFlowTest, AStartSwitchesToTheHandAtOnceAndDealsItsFavouritesInRowOrder) {
@@ -455,7 +447,6 @@ TEST_F(ChampSelectFlowTest, AHoverOnAnEnteringCardWaitsForItsEntranceAndTheGrids
     begin();
     measure_hand();
     clock.advance(1000ms);  // card 2 (Ezreal) rises from +980 ms to +1680 ms
-    page->later_calls.clear();
     page->hand_grid->on_card_hover(5, true);
     ASSERT_TRUE(page->pending_hand_hover);
     EXPECT_EQ(page->pending_hand_hover->card, 5);
@@ -466,7 +457,6 @@ TEST_F(ChampSelectFlowTest, AHoverOnAnEnteringCardWaitsForItsEntranceAndTheGrids
       // A lift still pending comes back: the grid has nothing lifted.
       page->pending_hand_hover = CardLiftChanged{5, false};
     }
-    page->later_calls.clear();
     clock.advance(600ms);
     page->champ_select_motion_tick();
     EXPECT_TRUE(page->pending_hand_hover);  // still rising

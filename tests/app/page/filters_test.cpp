@@ -110,11 +110,6 @@ class FiltersTest : public ::testing::Test {
     page->rebuild_home_cards();
   }
 
-  size_t asked(LaterOp op) const {
-    return static_cast<size_t>(std::count_if(page->later_calls.begin(), page->later_calls.end(),
-                                             [&](const LaterCall& c) { return c.op == op; }));
-  }
-
   test::TempFolder folder;
   ManualClock clock;
   StoreHandle store;

@@ -71,11 +71,6 @@ class PageTest : public ::testing::Test {
 
   void TearDown() override { set_reduced_motion(false); }
 
-  size_t asked(LaterOp op) const {
-    return static_cast<size_t>(std::count_if(page->later_calls.begin(), page->later_calls.end(),
-                                             [&](const LaterCall& c) { return c.op == op; }));
-  }
-
   test::TempFolder folder;
   ManualClock clock;
   StoreHandle store;
@@ -245,10 +240,8 @@ TEST_F(PageTest, AWatchStateWithNothingNewDrawsNothing) {
   open({});
   page->syncing = false;
   const uint64_t redraws = page->redraws;
-  const size_t calls = page->later_calls.size();
   page->apply_worker_message(msg::WatchState{page->sync_snapshot, {}, {}, false});
   EXPECT_EQ(page->redraws, redraws);
-  EXPECT_EQ(page->later_calls.size(), calls);
 
   // Each difference counts as new: the status, the sync flags, a signal, a change.
   SyncStatus other = page->sync_snapshot;
@@ -344,7 +337,7 @@ TEST_F(PageTest, ARecordedGameEndsTheSessionAndOpensItsRecapWhenAsked) {
   open({season("S1", 2023)}, {std::nullopt, false, true, 0});
   page->current_season_label = "S1";
   page->selected_season = "S0";  // a filter that hides the new match
-  page->accounts = {kMe};         // the game's summoner is the shown account
+  page->accounts = {kMe};        // the game's summoner is the shown account
   ClientSession game = known_game(555);
   game.riot_id = "Moi#EUW";
   page->apply_worker_message(msg::GameSession{game});
@@ -446,13 +439,15 @@ TEST_F(PageTest, ResultsOfStaleGenerationsAreDropped) {
   page->matches_screen.recap_in_flight = true;
   page->apply_worker_message(msg::Recap{std::optional<MatchRecap>{}, DeathRecapStatus{}, {}, 2});
   EXPECT_EQ(detail_state(page->matches_screen.detail), 5);  // not "no longer stored"
-  EXPECT_FALSE(page->matches_screen.recap_in_flight);  // the job is over all the same
+  EXPECT_FALSE(page->matches_screen.recap_in_flight);       // the job is over all the same
 }
 
 TEST_F(PageTest, ProgressRefreshesTheDataAtMostOncePerSecond) {
   open({});
   // Each refresh of the account data marks the match rows stale.
-  const auto refreshed = [&] { return std::exchange(page->matches_screen.match_rows_stale, false); };
+  const auto refreshed = [&] {
+    return std::exchange(page->matches_screen.match_rows_stale, false);
+  };
   refreshed();
   page->apply_worker_message(msg::Progress{1, 10});
   EXPECT_EQ(page->sync_progress, std::make_pair(uint64_t{1}, uint64_t{10}));
@@ -552,13 +547,13 @@ TEST_F(PageTest, ASecondClickDuringTheFadeOutFadesBackWithoutApplyingTheOtherKin
     EXPECT_EQ(page->shown_kind, kHomeKind);
   }
   EXPECT_FALSE(page->page_transition.start);
-  EXPECT_EQ(page->matches_screen.match_rows_generation, 0u);  // the matches screen was never entered
+  EXPECT_EQ(page->matches_screen.match_rows_generation,
+            0u);  // the matches screen was never entered
   EXPECT_FALSE(page->transition_tick_requested);
 }
 
 TEST_F(PageTest, ASwitchFadesOutAppliesTheKindAndFadesInInAboutFourTenthsOfASecond) {
   open({});
-  page->later_calls.clear();
   page->request_page_kind(kMatchesKind);
   Millis elapsed{0};
   std::optional<Millis> applied_at;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/page/page.h"
-#include "core/store/directory.h"
 #include "app/worker/jobs.h"
+#include "core/store/directory.h"
 #include "core/store/store.h"
 #include "tests/store/store_support.h"
 
@@ -375,10 +375,12 @@ TEST_F(StatisticsFlowTest, TheStatisticsPageFiltersItsTableByTheStateTabs) {
   page->choose_champion_state_filter(4);  // not offered
   EXPECT_EQ(page->champion_state_filter, 1);
 
-  // Every season: the filter falls back to "Tous" and the second tab is "Jamais joués".
+  // Every season: "Validés" stays stored but the table filters as for "Tous", and the second
+  // tab is "Jamais joués".
   page->on_season_chosen(std::string(kAllSeasons));
-  EXPECT_EQ(page->champion_state_filter, 0);
+  EXPECT_EQ(page->champion_state_filter, 1);
   EXPECT_FALSE(page->champion_table.season());
+  EXPECT_EQ(page->champion_table.rows().size(), 3u);
   page->choose_champion_state_filter(1);
   EXPECT_EQ(page->champion_state_filter, 3);
   ASSERT_EQ(page->champion_table.rows().size(), 1u);  // the only champion I never played

@@ -180,6 +180,9 @@ TEST_F(StagedUpdate, ReportedOrUnreadableMarkerMeansANormalStart) {
       [&] { write_text(marker_, "reported"); },
       [&] { write_text(marker_, "12\xff"); },  // not UTF-8
       [&] { fs::create_directory(marker_); },  // cannot be read as a file
+      // Special files are never read: a FIFO would hold the start for ever, a device never ends.
+      [&] { ASSERT_EQ(::mkfifo(marker_.c_str(), 0600), 0); },
+      [&] { fs::create_symlink("/dev/zero", marker_); },
   };
   for (const auto& make : markers) {
     fs::remove_all(marker_);
@@ -187,8 +190,8 @@ TEST_F(StagedUpdate, ReportedOrUnreadableMarkerMeansANormalStart) {
     auto outcome = apply();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(*outcome, StagedOutcome::Nothing);
-    EXPECT_TRUE(fs::exists(marker_));
-    if (fs::is_regular_file(marker_) && read_text(marker_) != "reported") {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(marker_)));
+    if (fs::is_regular_file(fs::symlink_status(marker_)) && read_text(marker_) != "reported") {
       EXPECT_EQ(read_text(marker_), "12\xff") << "left as it was";
     }
   }
@@ -272,6 +275,54 @@ TEST(UpdaterPath, ParentOfTheProgramFolder) {
     host.program_path = path;
     EXPECT_FALSE(updater_path(host)) << path;
   }
+}
+
+TEST(ReadMarker, TheFileKindsAndTheirText) {
+  testing::TempFolder folder;
+  const fs::path marker = folder.path() / "beta-1.2.0-beta.1.attempt";
+  using Kind = MarkerContent::Kind;
+  EXPECT_EQ(read_marker(marker).kind, Kind::Missing);
+  const struct {
+    std::string content;
+    Kind kind;
+  } cases[] = {
+      {"", Kind::Text},
+      {"4321", Kind::Text},
+      {"+0123", Kind::Text},
+      {"reported", Kind::Text},
+      {"reported\n", Kind::Text},
+      {"d\xc3\xa9j\xc3\xa0", Kind::Text},
+      {"12\xff", Kind::Unreadable},  // not UTF-8
+      {"\xc3", Kind::Unreadable},    // a cut sequence
+      {std::string(10000, '7'), Kind::Text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content.substr(0, 16));
+    write_text(marker, c.content);
+    const MarkerContent read = read_marker(marker);
+    EXPECT_EQ(read.kind, c.kind);
+    if (c.kind == Kind::Text && c.content.size() < 100) {
+      EXPECT_EQ(read.text, c.content);
+    }
+  }
+  // Anything longer than a process id could be is read only so far: it is no process id.
+  write_text(marker, std::string(10000, '7'));
+  EXPECT_FALSE(marker_process_id(read_marker(marker).text));
+
+  // A link to a marker file reads that file; a folder and special files cannot be read.
+  write_text(folder.path() / "real", "55");
+  fs::remove(marker);
+  fs::create_symlink(folder.path() / "real", marker);
+  EXPECT_EQ(read_marker(marker).text, "55");
+  fs::remove(marker);
+  fs::create_directory(marker);
+  EXPECT_EQ(read_marker(marker).kind, Kind::Unreadable);
+  fs::remove(marker);
+  ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0);
+  EXPECT_EQ(read_marker(marker).kind, Kind::Unreadable);
+  fs::remove(marker);
+  fs::create_symlink("/dev/zero", marker);
+  EXPECT_EQ(read_marker(marker).kind, Kind::Unreadable);
 }
 
 TEST(MarkerProcessId, DecimalWithAnOptionalPlus) {

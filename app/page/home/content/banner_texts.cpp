@@ -137,6 +137,10 @@ std::string placement_ordinal(uint64_t placement) {
   return fill("{}\u1D49", placement);
 }
 
+std::string stored_placement_text(uint8_t placement) {
+  return placement == 0 ? std::string("-") : placement_ordinal(placement);
+}
+
 std::string attempt_ordinal(uint64_t attempt) {
   if (attempt == 1) return "1\u02B3\u1D49";
   return fill("{}\u1D49", attempt);

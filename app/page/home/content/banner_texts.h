@@ -76,6 +76,9 @@ std::string_view month_abbreviation(uint8_t month);
 std::string short_date(uint8_t day, uint8_t month);
 // A placement: "1ᵉʳ" for the first, "{}ᵉ" otherwise.
 std::string placement_ordinal(uint64_t placement);
+// The placement of a stored game wherever a game's row shows it (the match list, the in-game
+// recent games): its ordinal, or the missing-value dash "-" for 0, a game stored without one.
+std::string stored_placement_text(uint8_t placement);
 // An attempt (feminine noun "Tentative"): "1ʳᵉ" for the first, "{}ᵉ" otherwise.
 std::string attempt_ordinal(uint64_t attempt);
 

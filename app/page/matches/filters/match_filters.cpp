@@ -153,9 +153,7 @@ std::vector<MatchRowModel> build_match_rows(std::span<const MatchListEntry> entr
     row.champion_name = champion_display_name(lookup, entry.champion_id, entry.champion_name);
     row.portrait = champion_portrait(lookup, entry.champion_id);
     row.date_text = entry.date_text;
-    // A stored match without a placement (0) shows the missing-value dash, not "0ᵉ".
-    row.placement_text =
-        entry.placement == 0 ? std::string("-") : placement_ordinal(entry.placement);
+    row.placement_text = stored_placement_text(entry.placement);
     row.provisional = entry.provisional;
     row.tone = entry.placement == 1 ? MatchRowTone::FirstPlace
                : entry.win          ? MatchRowTone::Win

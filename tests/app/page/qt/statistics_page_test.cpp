@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -152,6 +153,77 @@ TEST_F(StatisticsPageTest, TheSelectsDriveThePageAndTheBackLinkReturnsToTheChall
 
   click("back-to-challenge");
   EXPECT_EQ(page.target_kind, kHomeKind);
+  EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join("\n").toStdString();
+}
+
+TEST_F(StatisticsPageTest, AValidatedFilterStaysStoredThroughEverySeasonAndComesBackWithOne) {
+  open();
+  Page& page = host->state();
+  show_statistics();
+  StatisticsPageModel& model = *host->statistics();
+  click("state-filter-1");  // "Validés" of "Saison 1 2026"
+  ASSERT_EQ(page.champion_state_filter, 1);
+  const size_t validated = page.champion_table.rows().size();
+  ASSERT_GT(validated, 0u);
+  ASSERT_LT(validated, 172u);
+  EXPECT_EQ(model.selected_tab(), 1);
+
+  // Every season: the tabs lack "Validés", so "Tous" is shown selected and filters the table,
+  // while the choice stays stored.
+  choose("season", 3);
+  ASSERT_FALSE(page.selected_season);
+  EXPECT_EQ(model.tabs(), (QStringList{"Tous", QString::fromUtf8("Jamais joués")}));
+  EXPECT_EQ(model.selected_tab(), 0);
+  EXPECT_EQ(page.champion_table.rows().size(), 172u);
+  EXPECT_EQ(page.champion_state_filter, 1);
+
+  // A season again: "Validés" is back, selected and filtering.
+  choose("season", 1);
+  ASSERT_EQ(page.selected_season, std::optional<std::string>("Saison 1 2026"));
+  EXPECT_EQ(model.selected_tab(), 1);
+  EXPECT_EQ(page.champion_table.rows().size(), validated);
+  EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join("\n").toStdString();
+}
+
+TEST_F(StatisticsPageTest, TheTablePortraitsLeaveWithThePageAndWhileTheSettingsCoverIt) {
+  // A portrait for every champion, in the store's portrait folder.
+  const std::filesystem::path portraits = folder.path() / "portraits";
+  std::filesystem::create_directories(portraits);
+  QImage portrait(8, 8, QImage::Format_ARGB32);
+  portrait.fill(Qt::darkCyan);
+  for (int id = 1; id <= 172; ++id) {
+    const QString path = QString::fromStdString(
+        (portraits / ("Champion" + std::to_string(1000 + id) + ".png")).string());
+    ASSERT_TRUE(portrait.save(path, "PNG"));
+  }
+  store->portraits_folder = portraits;
+  open();
+  Page& page = host->state();
+  auto* images = qobject_cast<CardImagesPortraits*>(host->champion_table()->images());
+  ASSERT_NE(images, nullptr);
+  const auto shows_portraits = [&] {
+    return QTest::qWaitFor(
+        [&] {
+          test::settle();
+          return images->cache().loaded_count() > 0;
+        },
+        10000);
+  };
+
+  // Drawn on the statistics page, released on the way home; drawn again when it comes back.
+  show_statistics();
+  ASSERT_TRUE(page.champion_table.rows().front().portrait_path);
+  ASSERT_TRUE(shows_portraits());
+  page.request_page_kind(kHomeKind);
+  page.finish_page_transition();
+  EXPECT_EQ(images->cache().entry_count(), 0u);
+  show_statistics();
+  ASSERT_TRUE(shows_portraits());
+
+  // The settings screen covers the page: released too.
+  page.hold_page_motion();
+  EXPECT_EQ(images->cache().entry_count(), 0u);
+  page.release_page_motion();
   EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join("\n").toStdString();
 }
 
