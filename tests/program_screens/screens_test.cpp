@@ -32,13 +32,6 @@ const std::map<std::string, std::string>& known_faults() {
        "the other champions' grid draws its first row only in the page's scroller"},
       {"statistics texts", "\"Tentatives par champion validé\" runs out of its card at 720 px"},
       {"in-game texts", "\"Dernières Parties de la Saison\" runs out of its section at 720 px"},
-      {"matches pane",
-       "first opened narrow, the matches screen may leave the pane under its toggle empty"},
-      {"matches-list pane", "first opened narrow, the list pane may come out too narrow"},
-      {"matches-list lists", "first opened narrow, the list pane may draw no match rows"},
-      {"matches texts", "the recap details' \"Dégâts aux champions\" is wider than its 150 px"},
-      {"matches-list texts",
-       "the recap details' \"Dégâts aux champions\" is wider than its 150 px"},
   };
   return known;
 }
