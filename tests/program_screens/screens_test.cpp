@@ -25,13 +25,6 @@ constexpr char kFriendName[] = "Ami";
 // everywhere the line goes.
 const std::map<std::string, std::string>& known_faults() {
   static const std::map<std::string, std::string> known = {
-      {"matches pane",
-       "first opened narrow, the matches screen may leave the pane under its toggle empty"},
-      {"matches-list pane", "first opened narrow, the list pane may come out too narrow"},
-      {"matches-list lists", "first opened narrow, the list pane may draw no match rows"},
-      {"matches texts", "the recap details' \"Dégâts aux champions\" is wider than its 150 px"},
-      {"matches-list texts",
-       "the recap details' \"Dégâts aux champions\" is wider than its 150 px"},
   };
   return known;
 }

@@ -52,6 +52,7 @@ Column {
                 width: 150
                 text: group.modelData.title
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
                 font.family: details.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.DemiBold

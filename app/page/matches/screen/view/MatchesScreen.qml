@@ -113,150 +113,164 @@ Flickable {
     }
     // qmllint enable unqualified
 
-    ColumnLayout {
+    // The body is placed with anchors, not nested layouts: this screen is built hidden and its
+    // layout flips between wide and narrow while hidden, and a nested layout left dirty there
+    // is not arranged again once shown (Qt 6.4), leaving its panes at a stale size.
+    Item {
         id: column
         width: screen.width
         height: screen.contentHeight
-        spacing: 12
+        implicitHeight: body.y + Math.max(240, body.implicitContentHeight)
 
         Loader {
+            id: bannerLoader
             objectName: "matches-banner"
-            Layout.fillWidth: true
+            width: parent.width
             active: screen.banner !== null
             sourceComponent: screen.banner
         }
 
-        ColumnLayout {
+        Item {
+            id: body
             objectName: "matches-body"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.minimumHeight: 240
-            spacing: 12
+            y: bannerLoader.active ? bannerLoader.height + 12 : 0
+            width: parent.width
+            height: Math.max(240, parent.height - y)
+            readonly property real implicitContentHeight:
+                (errorLine.visible ? errorLine.implicitHeight + 12 : 0)
+                + (notice.visible ? notice.implicitHeight : 0)
+                + (loadError.visible ? loadError.implicitHeight : 0)
 
             ErrorText {
+                id: errorLine
                 objectName: "matches-error"
-                Layout.fillWidth: true
+                width: parent.width
                 visible: screen.screenModel.errorLine
                 text: screen.screenModel.errorText
             }
-            Notice {
-                objectName: "matches-notice"
-                Layout.fillWidth: true
-                visible: screen.screenModel.content === "notice"
-                text: screen.screenModel.notice
-            }
-            ErrorText {
-                objectName: "matches-load-error"
-                Layout.fillWidth: true
-                visible: screen.screenModel.content === "error"
-                text: screen.screenModel.errorText
-            }
+
+            // The content: a notice, the load error or the panes.
             Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: screen.screenModel.content !== "panes"
-            }
+                id: content
+                anchors.fill: parent
+                anchors.topMargin: errorLine.visible ? errorLine.height + 12 : 0
 
-            // Wide: the list pane, then the detail pane.
-            RowLayout {
-                objectName: "matches-wide"
-                visible: screen.screenModel.content === "panes" && screen.screenModel.wide
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: 0
-                spacing: 12
-                Loader {
-                    Layout.preferredWidth: 320
-                    Layout.maximumWidth: 320
-                    Layout.fillHeight: true
-                    active: parent.visible && screen.screenModel.listPane
-                    sourceComponent: Component { ListPane {} }
+                Notice {
+                    id: notice
+                    objectName: "matches-notice"
+                    width: parent.width
+                    visible: screen.screenModel.content === "notice"
+                    text: screen.screenModel.notice
                 }
-                DetailPane {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.minimumWidth: 0
-                    shown: parent.visible
-                }
-            }
-
-            // Narrow: the toggle, then the detail with the list over it while open.
-            ColumnLayout {
-                objectName: "matches-narrow"
-                visible: screen.screenModel.content === "panes" && !screen.screenModel.wide
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: 0
-                spacing: 8
-
-                Rectangle {
-                    id: toggle
-                    objectName: "matches-list-toggle"
-                    activeFocusOnTab: parent.visible
-                    implicitWidth: toggleRow.implicitWidth + 24
-                    implicitHeight: toggleRow.implicitHeight + 8
-                    radius: 6
-                    color: toggleHover.containsMouse ? screen.colors["accent.background"]
-                                                     : "transparent"
-                    border.width: 1
-                    border.color: toggle.activeFocus && screen.screenModel.keyboardInput
-                                  ? screen.colors["ring"] : screen.colors["border"]
-                    Keys.onReturnPressed: screen.screenModel.toggleListPane()
-                    Keys.onSpacePressed: screen.screenModel.toggleListPane()
-                    Row {
-                        id: toggleRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: screen.screenModel.toggleLabel
-                            textFormat: Text.PlainText
-                            font.family: screen.fontFamily
-                            font.pixelSize: 14
-                            font.weight: Font.DemiBold
-                            color: toggleHover.containsMouse ? screen.colors["accent.foreground"]
-                                                             : screen.colors["foreground"]
-                        }
-                        Icon {
-                            objectName: "toggle-chevron"
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 16
-                            height: 16
-                            name: screen.screenModel.toggleIcon
-                            color: toggleHover.containsMouse ? screen.colors["accent.foreground"]
-                                                             : screen.colors["foreground"]
-                        }
-                    }
-                    MouseArea {
-                        id: toggleHover
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: screen.screenModel.toggleListPane()
-                    }
+                ErrorText {
+                    id: loadError
+                    objectName: "matches-load-error"
+                    width: parent.width
+                    visible: screen.screenModel.content === "error"
+                    text: screen.screenModel.errorText
                 }
 
-                Item {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.minimumHeight: 0
-                    DetailPane {
-                        anchors.fill: parent
-                        shown: parent.parent.visible
-                    }
+                // Wide: the list pane, then the detail pane.
+                RowLayout {
+                    objectName: "matches-wide"
+                    visible: screen.screenModel.content === "panes" && screen.screenModel.wide
+                    anchors.fill: parent
+                    spacing: 12
                     Loader {
-                        anchors.top: parent.top
-                        anchors.bottom: parent.bottom
-                        anchors.left: parent.left
-                        width: Math.min(320, parent.width)
-                        active: parent.parent.visible && screen.screenModel.listPane
-                        // qmllint disable unqualified
-                        sourceComponent: Component {
-                            Rectangle {
-                                color: screen.colors["background"]
-                                ListPane { anchors.fill: parent }
+                        Layout.preferredWidth: 320
+                        Layout.maximumWidth: 320
+                        Layout.fillHeight: true
+                        active: parent.visible && screen.screenModel.listPane
+                        sourceComponent: Component { ListPane {} }
+                    }
+                    DetailPane {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.minimumWidth: 0
+                        shown: parent.visible
+                    }
+                }
+
+                // Narrow: the toggle, then the detail with the list over it while open.
+                Item {
+                    id: narrow
+                    objectName: "matches-narrow"
+                    visible: screen.screenModel.content === "panes" && !screen.screenModel.wide
+                    anchors.fill: parent
+
+                    Rectangle {
+                        id: toggle
+                        objectName: "matches-list-toggle"
+                        activeFocusOnTab: narrow.visible
+                        width: toggleRow.implicitWidth + 24
+                        height: toggleRow.implicitHeight + 8
+                        radius: 6
+                        color: toggleHover.containsMouse ? screen.colors["accent.background"]
+                                                         : "transparent"
+                        border.width: 1
+                        border.color: toggle.activeFocus && screen.screenModel.keyboardInput
+                                      ? screen.colors["ring"] : screen.colors["border"]
+                        Keys.onReturnPressed: screen.screenModel.toggleListPane()
+                        Keys.onSpacePressed: screen.screenModel.toggleListPane()
+                        Row {
+                            id: toggleRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: screen.screenModel.toggleLabel
+                                textFormat: Text.PlainText
+                                font.family: screen.fontFamily
+                                font.pixelSize: 14
+                                font.weight: Font.DemiBold
+                                color: toggleHover.containsMouse
+                                       ? screen.colors["accent.foreground"]
+                                       : screen.colors["foreground"]
+                            }
+                            Icon {
+                                objectName: "toggle-chevron"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 16
+                                height: 16
+                                name: screen.screenModel.toggleIcon
+                                color: toggleHover.containsMouse
+                                       ? screen.colors["accent.foreground"]
+                                       : screen.colors["foreground"]
                             }
                         }
-                        // qmllint enable unqualified
+                        MouseArea {
+                            id: toggleHover
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: screen.screenModel.toggleListPane()
+                        }
+                    }
+
+                    Item {
+                        anchors.top: toggle.bottom
+                        anchors.topMargin: 8
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        DetailPane {
+                            anchors.fill: parent
+                            shown: narrow.visible
+                        }
+                        Loader {
+                            anchors.top: parent.top
+                            anchors.bottom: parent.bottom
+                            anchors.left: parent.left
+                            width: Math.min(320, parent.width)
+                            active: narrow.visible && screen.screenModel.listPane
+                            // qmllint disable unqualified
+                            sourceComponent: Component {
+                                Rectangle {
+                                    color: screen.colors["background"]
+                                    ListPane { anchors.fill: parent }
+                                }
+                            }
+                            // qmllint enable unqualified
+                        }
                     }
                 }
             }

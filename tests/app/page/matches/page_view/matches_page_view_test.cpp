@@ -188,6 +188,48 @@ TEST(MatchesPageView, BelowNineHundredPixelsOneColumnWithTheListBehindItsToggle)
   EXPECT_EQ(s.warnings(), "");
 }
 
+// The page builds the screen hidden: narrowed while hidden, it flips to one column there and is
+// shown afterwards; its panes follow the shown size like those of a screen narrowed in view.
+TEST(MatchesPageView, NarrowedWhileHiddenThePanesFillTheColumnOnceShown) {
+  Screen s({1000, 700});
+  ASSERT_NE(s.root, nullptr) << s.warnings();
+  auto* screen = qobject_cast<QQuickItem*>(s.find("matches"));
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(s.shown("matches-wide"));
+  screen->setVisible(false);
+  s.pump();
+  s.window->resize(720, 700);
+  s.pump();
+  screen->setVisible(true);
+  s.pump();
+
+  QQuickItem* narrow = s.item("matches-narrow");
+  ASSERT_TRUE(narrow && narrow->isVisible());
+  EXPECT_NEAR(narrow->width(), screen->width(), 0.5);
+  QQuickItem* detail = qobject_cast<QQuickItem*>(QmlHarness::find(narrow, "matches-detail-pane"));
+  ASSERT_NE(detail, nullptr);
+  EXPECT_NEAR(detail->width(), narrow->width(), 0.5);
+  EXPECT_GT(detail->height(), 300);
+  auto* recap = qobject_cast<QQuickItem*>(QmlHarness::find(detail, "recap-scroll"));
+  ASSERT_NE(recap, nullptr) << "the detail pane under the toggle is empty";
+  EXPECT_NEAR(recap->width(), detail->width(), 0.5);
+
+  s.click(s.item("matches-list-toggle"), {10, 10});
+  auto* pane = qobject_cast<QQuickItem*>(QmlHarness::find(narrow, "matches-list-pane"));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_NEAR(pane->width(), 320, 0.5);
+  EXPECT_NEAR(pane->height(), detail->height(), 0.5);
+  auto* list = qobject_cast<QQuickItem*>(QmlHarness::find(pane, "match-list"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->height(), 104);
+  for (int i = 0; i < 2; ++i) {
+    auto* row = qobject_cast<QQuickItem*>(QmlHarness::find(list, QString::number(i)));
+    ASSERT_NE(row, nullptr) << "row " << i;
+    EXPECT_TRUE(row->isVisible() && row->height() > 0) << "row " << i;
+  }
+  EXPECT_EQ(s.warnings(), "");
+}
+
 TEST(MatchesPageView, PicturesOfBothLayoutsInBothThemes) {
   for (bool dark : {false, true}) {
     for (QSize size : {QSize(1280, 860), QSize(720, 860)}) {
