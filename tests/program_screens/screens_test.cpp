@@ -24,8 +24,7 @@ constexpr char kFriendName[] = "Ami";
 // the theme and width), with the fault they show. A listed check may fail; once it passes
 // everywhere the line goes.
 const std::map<std::string, std::string>& known_faults() {
-  static const std::map<std::string, std::string> known = {
-  };
+  static const std::map<std::string, std::string> known = {};
   return known;
 }
 
