@@ -102,6 +102,11 @@ TEST_F(InGamePage, BannerWaitsForTheChampionAndRecentGamesFollowTheStoredMatches
   league_->set_json(kGameflowPath, gameflow_playing("EndOfGame", kFirstGame, kAhri));
   league_->push_event(kEndOfGameEvent, arena_block(kFirstGame, 3));
   ASSERT_TRUE(eventually([&] { return first_match_row() == "3|1"; })) << first_match_row();
+  // The client reports the end of the game before the next one starts, as it always does
+  // (minutes pass between two games): the page has left the in-game page.
+  ASSERT_TRUE(report_until(gameflow_playing("EndOfGame", kFirstGame, kAhri), [&] {
+    return host(driver, "shownKind") != "ok 4";
+  })) << host(driver, "shownKind");
 
   // 4. The next game, with Ahri again: the provisional game heads the recent games.
   ASSERT_TRUE(report_until(gameflow_playing("InProgress", kSecondGame, kAhri),
