@@ -94,7 +94,9 @@ ColumnLayout {
             model: root.pageModel.cards
             delegate: Rectangle {
                 id: card
-                required property var modelData
+                required property string title
+                required property string value
+                required property string caption
                 required property int index
                 objectName: "stat-card-" + index
                 width: cardRow.cardWidth
@@ -111,7 +113,7 @@ ColumnLayout {
                     spacing: 4
                     Text {
                         objectName: "title"
-                        text: card.modelData.title
+                        text: card.title
                         textFormat: Text.PlainText
                         font.family: root.fontFamily
                         font.pixelSize: 14
@@ -119,7 +121,7 @@ ColumnLayout {
                     }
                     Text {
                         objectName: "value"
-                        text: card.modelData.value
+                        text: card.value
                         textFormat: Text.PlainText
                         font.family: root.fontFamily
                         font.pixelSize: 20
@@ -128,8 +130,8 @@ ColumnLayout {
                     }
                     Text {
                         objectName: "caption"
-                        visible: card.modelData.caption !== ""
-                        text: card.modelData.caption
+                        visible: card.caption !== ""
+                        text: card.caption
                         textFormat: Text.PlainText
                         font.family: root.fontFamily
                         font.pixelSize: 12
