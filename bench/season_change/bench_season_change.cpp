@@ -6,7 +6,9 @@
 // model, the entry point of the page's season select. A 1 ms timer on the UI thread notes when
 // the thread is free; the block of one change is the longest gap between two notes from the
 // choice to the first note after the frame that follows it. Goal: under 16 ms at the 95th
-// percentile (no dropped frame at 60 Hz).
+// percentile (no dropped frame at 60 Hz). The handler figures are the share of the select's
+// handler itself (the page's reload and its push into the view models); the rest of a block is
+// the window's bindings, layout and frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -101,6 +103,7 @@ void BM_SeasonChange(benchmark::State& state) {
       window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
   FreeNotes free;
   std::vector<double> blocks;
+  std::vector<double> handlers;  // the page's own part: the reload and the push into the models
   int next = 0;
   for (auto _ : state) {
     next = (next + 1) % static_cast<int>(seasons.size());
@@ -111,7 +114,9 @@ void BM_SeasonChange(benchmark::State& state) {
     const Clock::time_point chosen = free.notes.back();
     bool ran = false;
     QTimer::singleShot(0, statistics, [&] {
+      const auto before = Clock::now();
       QMetaObject::invokeMethod(statistics, "chooseSeason", Q_ARG(int, next));
+      handlers.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
       window->requestUpdate();
       ran = true;
     });
@@ -146,6 +151,8 @@ void BM_SeasonChange(benchmark::State& state) {
   state.counters["block_median_ms"] = percentile(blocks, 0.5);
   state.counters["block_p95_ms"] = percentile(blocks, 0.95);
   state.counters["block_max_ms"] = percentile(blocks, 1.0);
+  state.counters["handler_median_ms"] = percentile(handlers, 0.5);
+  state.counters["handler_p95_ms"] = percentile(handlers, 0.95);
   state.counters["matches"] = bench::kBenchMatches;
 }
 
