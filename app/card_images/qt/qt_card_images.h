@@ -3,6 +3,8 @@
 // the thread pool with its format taken from the file's bytes, and handed back on the UI thread.
 #include <QImage>
 #include <QObject>
+#include <QRect>
+#include <QSize>
 #include <QThreadPool>
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,8 @@ namespace th {
 
 struct CardImage {
   QImage image;
+  // What the image was decoded for: an empty box for the file's own size.
+  CardImageFit fit;
   // Variants the painters make of the image (scaled to a card, grayscale), on the UI thread only;
   // they live and go with the image.
   struct Variant {
@@ -33,8 +37,22 @@ struct CardImage {
   }
 };
 
-// Reads the file and decodes it; a null image for any failure. Runs on any thread.
-QImage decode_card_image(const std::filesystem::path& path);
+// Reads the file and decodes it; a null image for any failure. Runs on any thread. With a box,
+// the decoder itself scales the image to cover the box and clips it to the box about the centre
+// (a JPEG is decoded at the reduced size), so no full-size image is kept; then the grey of the
+// fit is applied.
+QImage decode_card_image(const std::filesystem::path& path, const CardImageFit& fit = {});
+
+// The cover of a `source`-sized image over `box`: the size it is scaled to and the part of that
+// scaled image kept (centred, exactly the box).
+struct CoverScale {
+  QSize scaled;
+  QRect clip;
+};
+CoverScale cover_scale(QSize source, QSize box);
+
+// The grey copy of an image the card face draws for a badged card (Rec. 709 luma, alpha kept).
+QImage grayscale_card_image(const QImage& image);
 
 class QtCardImageLoader final : public CardImageLoader {
  public:
@@ -42,6 +60,8 @@ class QtCardImageLoader final : public CardImageLoader {
   explicit QtCardImageLoader(QThreadPool* pool = QThreadPool::globalInstance());
   ~QtCardImageLoader() override;
   void load(const std::filesystem::path& path, std::function<void(CardImageHandle)> done) override;
+  void load_fitted(const std::filesystem::path& path, const CardImageFit& fit,
+                   std::function<void(CardImageHandle)> done) override;
 
  private:
   QThreadPool* pool_;
