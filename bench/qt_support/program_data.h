@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/champions/card_image.h"
+#include "core/riot/riot_client.h"
 #include "core/splash/image.h"
 #include "core/splash/splash.h"
 #include "core/store/queries.h"
