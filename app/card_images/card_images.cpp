@@ -18,21 +18,30 @@ void CardImages::start_image_frame() {
   ++frame_;
 }
 
-CardImageAnswer CardImages::load_card_image(const std::filesystem::path& source) {
-  std::string key = source.string();
+CardImageAnswer CardImages::load_card_image(const std::filesystem::path& source,
+                                            const CardImageFit& fit) {
+  std::string path = source.string();
+  std::string key = path;
+  if (!fit.empty()) {
+    key += '\n' + std::to_string(fit.width) + 'x' + std::to_string(fit.height) +
+           (fit.grayscale ? "g" : "");
+  }
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     it->second.stamp = frame_;
+    if (it->second.status == CardImageStatus::Loading)
+      return {CardImageStatus::Loading, held_image_of(path)};
     return {it->second.status, it->second.image};
   }
   Entry& entry = entries_[key];
   entry.stamp = frame_;
   entry.load_id = next_load_id_++;
+  entry.source = path;
   if (loader_) {
     std::weak_ptr<CardImages*> alive = alive_;
     const std::uint64_t load_id = entry.load_id;
     // The loader may answer at once; the entry is complete before the answer below then.
-    loader_->load(source, [alive, key, load_id](CardImageHandle image) {
+    loader_->load_fitted(source, fit, [alive, key, load_id](CardImageHandle image) {
       if (auto self = alive.lock(); self && *self)
         (*self)->complete(key, load_id, std::move(image));
     });
@@ -40,7 +49,18 @@ CardImageAnswer CardImages::load_card_image(const std::filesystem::path& source)
     entry.status = CardImageStatus::Failed;
   }
   const Entry& now = entries_.at(key);
+  if (now.status == CardImageStatus::Loading)
+    return {CardImageStatus::Loading, held_image_of(path)};
   return {now.status, now.image};
+}
+
+CardImageHandle CardImages::held_image_of(const std::string& source) {
+  for (auto& [key, entry] : entries_) {
+    if (entry.source != source || entry.status != CardImageStatus::Loaded) continue;
+    entry.stamp = frame_;
+    return entry.image;
+  }
+  return nullptr;
 }
 
 void CardImages::complete(const std::string& key, std::uint64_t load_id, CardImageHandle image) {

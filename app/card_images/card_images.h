@@ -19,6 +19,17 @@ using CardImageHandle = std::shared_ptr<const CardImage>;
 
 enum class CardImageStatus : std::uint8_t { Loading, Loaded, Failed };
 
+// How a view shows an image: the box it fills, in device pixels (the image scaled to cover it and
+// cropped about its centre), and whether in grey. An empty box asks for the image as stored.
+struct CardImageFit {
+  int width = 0;
+  int height = 0;
+  bool grayscale = false;
+
+  bool empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const CardImageFit&) const = default;
+};
+
 struct CardImageAnswer {
   CardImageStatus status = CardImageStatus::Loading;
   CardImageHandle image;  // set when loaded
@@ -31,6 +42,12 @@ class CardImageLoader {
   virtual ~CardImageLoader() = default;
   virtual void load(const std::filesystem::path& path,
                     std::function<void(CardImageHandle)> done) = 0;
+  // The image decoded for `fit`; a loader that cannot decode to a box answers the stored image.
+  virtual void load_fitted(const std::filesystem::path& path, const CardImageFit& fit,
+                           std::function<void(CardImageHandle)> done) {
+    (void)fit;
+    load(path, std::move(done));
+  }
 };
 
 class CardImages {
@@ -45,8 +62,11 @@ class CardImages {
   // Start of a render: forgets the entries not requested during the previous frame, then begins
   // the next frame.
   void start_image_frame();
-  // Stamps the source's entry with this frame; a source without an entry starts loading.
-  CardImageAnswer load_card_image(const std::filesystem::path& source);
+  // Stamps the entry of the source and fit with this frame; one without an entry starts loading.
+  // A source asked for at another fit (its box changed size) is decoded again; while that load
+  // runs the answer carries the image of the source's previous fit, if one is held.
+  CardImageAnswer load_card_image(const std::filesystem::path& source,
+                                  const CardImageFit& fit = {});
   // Forgets every entry; true when it held any.
   bool release_all_images();
 
@@ -60,8 +80,11 @@ class CardImages {
     CardImageHandle image;
     std::uint64_t stamp = 0;
     std::uint64_t load_id = 0;
+    std::string source;
   };
   void complete(const std::string& key, std::uint64_t load_id, CardImageHandle image);
+  // The image of a loaded entry of that source at another fit, which then stays for this frame.
+  CardImageHandle held_image_of(const std::string& source);
 
   std::shared_ptr<CardImageLoader> loader_;
   std::function<void()> loaded_;

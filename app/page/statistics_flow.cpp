@@ -19,9 +19,7 @@ namespace {
 
 constexpr const char kStatisticsUnavailable[] = "Statistiques indisponibles : {}";
 
-Result<Statistics, std::string> computed(MatchStore& store, const std::string& account,
-                                         const StatisticsQuery& query) {
-  CoreResult<Statistics> loaded = load_statistics(store, account, query);
+Result<Statistics, std::string> computed(CoreResult<Statistics> loaded) {
   if (!loaded.ok()) return err(fill(kStatisticsUnavailable, core_error_message(loaded.error())));
   return std::move(loaded).value();
 }
@@ -244,21 +242,24 @@ void Page::reload_statistics_now() {
   }
 
   if (account) {
-    Result<Statistics, std::string> page_result =
-        computed(*store, *account, statistics_query(selected_season, format_filter));
+    const StatisticsQuery page_query = statistics_query(selected_season, format_filter);
+    std::optional<Result<Statistics, std::string>> home_result;
+    Result<Statistics, std::string> page_result = err(std::string());
+    if (!keep_home && !home_season.own) {
+      // Both computations from one read of the account's matches.
+      StatisticsPair pair = load_statistics_pair(*store, *account, page_query,
+                                                 statistics_query(home_season.season, {-1, -1}));
+      page_result = computed(std::move(pair.first));
+      home_result = computed(std::move(pair.second));
+    } else {
+      page_result = computed(load_statistics(*store, *account, page_query));
+    }
     if (page_result.ok()) {
       statistics = std::move(page_result).value();
     } else {
       statistics_error = page_result.error();
     }
-    if (!keep_home) {
-      if (!home_season.own) {
-        store_home_statistics(
-            computed(*store, *account, statistics_query(home_season.season, {-1, -1})));
-      } else {
-        store_home_statistics(std::nullopt);
-      }
-    }
+    if (!keep_home) store_home_statistics(std::move(home_result));
     const CoreResult<uint64_t> count = count_account_matches(*store, *account);
     match_count_known = count.ok();
     match_count = count.ok() ? *count : 0;

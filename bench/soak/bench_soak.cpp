@@ -2,12 +2,15 @@
 // while the window shows the home page. Each game runs, ends with its end-of-game block on the
 // client's event socket, becomes a provisional match and then Riot's record. The figures: every
 // game ends as one final match, and the resident memory of the program at the end is within 10 %
-// of its memory after the first game (both printed). Riot's long rate window (100 requests in
-// 120 s) paces the 200 fetches, so one run takes some minutes.
+// of its memory after the first game (both printed); the anonymous memory (RssAnon), read once
+// settled after game 50 and at the end, grows by under 20 kB a game over games 50 to 200. Riot's
+// long rate window (100 requests in 120 s) paces the 200 fetches, so one run takes some minutes.
 //
 // It runs the program of a build with the test hooks (as ./test makes) against the fakes of the
 // end-to-end tests; GoogleTest's fixture class only holds them here.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include "tests/program/program_fixture.h"
 
@@ -24,28 +27,43 @@ constexpr std::chrono::minutes kGameLimit{4};
 // minutes at this rate; at the end-to-end tests' rate they would be 45 s).
 constexpr const char* kSoakClockRate = "5";
 
-long resident_kb(pid_t pid) {
+// A field of the process's status file in kB: "VmRSS:" (every resident page, file pages
+// included) or "RssAnon:" (anonymous memory only, what the program itself allocated).
+long status_kb(pid_t pid, const char* field) {
   std::ifstream status(fill("/proc/{}/status", pid));
   std::string line;
+  const size_t length = std::strlen(field);
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + length);
   }
   return -1;
 }
 
-// The resident size once it has stopped moving: the same, within 256 kB, over three readings a
-// second apart (at most 30 s).
-long settled_resident_kb(pid_t pid) {
-  long last = resident_kb(pid);
+long resident_kb(pid_t pid) {
+  return status_kb(pid, "VmRSS:");
+}
+
+// The field once it has stopped moving: the same, within 256 kB, over three readings a second
+// apart (at most 30 s).
+long settled_kb(pid_t pid, const char* field) {
+  long last = status_kb(pid, field);
   int steady = 0;
   for (int i = 0; i < 30 && steady < 3; ++i) {
     std::this_thread::sleep_for(1s);
-    const long now = resident_kb(pid);
+    const long now = status_kb(pid, field);
     steady = std::labs(now - last) < 256 ? steady + 1 : 0;
     last = now;
   }
   return last;
 }
+
+long settled_resident_kb(pid_t pid) {
+  return settled_kb(pid, "VmRSS:");
+}
+
+// The game after which the growth per game is measured, to the last: the caches of the first
+// games (fonts, images, statements) are full by then.
+constexpr int kGrowthFrom = 50;
 
 class Soak : public ProgramTest {
  public:
@@ -135,6 +153,7 @@ void BM_SoakOfGames(benchmark::State& state) {
     }
     long first_kb = 0;
     long final_kb = 0;
+    long anon_from_kb = 0;
     for (int i = 0; i < kGames; ++i) {
       if (!soak.play(i)) {
         state.SkipWithError("a game was not captured");
@@ -150,9 +169,12 @@ void BM_SoakOfGames(benchmark::State& state) {
         final_kb = resident_kb(soak.program_->pid());
         first_kb = settled_resident_kb(soak.program_->pid());
       }
+      // Anonymous memory after game 50, settled as at the end.
+      if (i + 1 == kGrowthFrom) anon_from_kb = settled_kb(soak.program_->pid(), "RssAnon:");
     }
     const bool settled = soak.settle();
     const long end_kb = resident_kb(soak.program_->pid());
+    const long anon_end_kb = settled_kb(soak.program_->pid(), "RssAnon:");
     const std::string finals = soak.final_count();
     const std::string all = soak.value("SELECT count(*) FROM matches");
     std::printf("games: %d, final matches: %s, stored matches: %s\n", kGames, finals.c_str(),
@@ -161,11 +183,18 @@ void BM_SoakOfGames(benchmark::State& state) {
         "resident memory when the first game turned final: %ld kB, once settled: %ld kB, at the "
         "end: %ld kB\n",
         final_kb, first_kb, end_kb);
+    std::printf("anonymous memory after game %d: %ld kB, at the end: %ld kB (both settled)\n",
+                kGrowthFrom, anon_from_kb, anon_end_kb);
     state.counters["final_matches"] = std::stod(finals.empty() ? "0" : finals);
     state.counters["stored_matches"] = std::stod(all.empty() ? "0" : all);
     state.counters["rss_first_final_MB"] = final_kb / 1024.0;
     state.counters["rss_first_game_MB"] = first_kb / 1024.0;
     state.counters["rss_end_MB"] = end_kb / 1024.0;
+    state.counters["anon_game_50_MB"] = anon_from_kb / 1024.0;
+    state.counters["anon_end_MB"] = anon_end_kb / 1024.0;
+    state.counters["anon_growth_per_game_kB"] =
+        anon_from_kb > 0 ? static_cast<double>(anon_end_kb - anon_from_kb) / (kGames - kGrowthFrom)
+                         : 0;
     state.counters["rss_growth_pct"] =
         first_kb > 0 ? 100.0 * (end_kb - first_kb) / static_cast<double>(first_kb) : 0;
     if (!settled) state.SkipWithError("not every game became final");

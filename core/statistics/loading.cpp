@@ -56,53 +56,106 @@ CoreResult<std::optional<std::unordered_map<uint32_t, int64_t>>> read_mastery(
   return std::optional<Points>(std::move(points));
 }
 
-void add_mastery(MatchStore& store, std::string_view puuid, std::vector<ChampionStats>& rows) {
-  auto mastery = read_mastery(store, puuid);
-  // Mastery is a nicety of the rows: a failure to read it leaves them without points.
-  if (!mastery || !mastery->has_value()) return;
-  const auto& points = **mastery;
-  for (ChampionStats& row : rows) {
-    const auto it = points.find(row.id);
-    row.mastery_points = it != points.end() ? it->second : 0;
-  }
+// The image caches of the portraits folder, each folder listed once; rows then look their file
+// names up in the listings, so one listing serves the rows of several statistics.
+struct ImageListings {
+  fs::path portraits;
+  std::set<std::string> portrait_files;
+  std::set<std::string> card_files;
+  std::map<std::string, SplashArt> splashes;
+};
+
+ImageListings list_images(const fs::path& portraits) {
+  return {portraits, list_file_names(portraits), list_file_names(cards_folder(portraits)),
+          list_cached_splashes(splash_folder(portraits))};
 }
 
-// Each folder is listed once; rows then look their file names up in the listings.
-void add_image_paths(const fs::path& portraits, std::vector<ChampionStats>& rows) {
-  const std::set<std::string> portrait_files = list_file_names(portraits);
-  const std::set<std::string> card_files = list_file_names(cards_folder(portraits));
-  std::map<std::string, SplashArt> splashes = list_cached_splashes(splash_folder(portraits));
+void add_image_paths(const ImageListings& images, std::vector<ChampionStats>& rows) {
+  // A listed splash goes to one row only, the first of its key.
+  std::set<std::string_view> splash_taken;
   for (ChampionStats& row : rows) {
-    // A listed splash goes to one row only, the first of its key.
-    if (auto node = splashes.extract(row.key)) row.splash = std::move(node.mapped());
+    if (const auto it = images.splashes.find(row.key);
+        it != images.splashes.end() && splash_taken.insert(it->first).second)
+      row.splash = it->second;
     // Listed names never hold a separator, so a key that is not a plain file name never
     // matches one.
     std::string portrait_name = row.key + ".png";
-    if (portrait_files.contains(portrait_name)) row.portrait_path = portraits / portrait_name;
-    if (card_files.contains(row.key + ".jpg")) row.card_path = card_image_path(portraits, row.key);
+    if (images.portrait_files.contains(portrait_name))
+      row.portrait_path = images.portraits / portrait_name;
+    if (images.card_files.contains(row.key + ".jpg"))
+      row.card_path = card_image_path(images.portraits, row.key);
   }
+}
+
+// The window of a query's season; `UnknownSeason` for a name the table lacks.
+CoreResult<std::optional<SeasonWindow>> query_window(const MatchStore& store,
+                                                     const StatisticsQuery& query) {
+  if (!query.season) return std::optional<SeasonWindow>();
+  const auto range = season_range(store.seasons, *query.season);
+  if (!range) return err(CoreError::unknown_season(*query.season));
+  return std::optional<SeasonWindow>(SeasonWindow{range->first, range->second});
+}
+
+// What every query of one account reads from the store, read once.
+struct AccountReads {
+  std::vector<Champion> champions;
+  std::vector<MatchSummary> matches;
+  std::optional<std::unordered_map<uint32_t, int64_t>> mastery;
+  std::optional<ImageListings> images;
+};
+
+CoreResult<AccountReads> read_account(MatchStore& store, std::string_view puuid) {
+  AccountReads reads;
+  auto champions = list_champions(store);
+  if (!champions) return err(std::move(champions).error());
+  reads.champions = std::move(champions).value();
+  auto matches = load_account_matches(store, puuid);
+  if (!matches) return err(std::move(matches).error());
+  reads.matches = std::move(matches).value();
+  // Mastery is a nicety of the rows: a failure to read it leaves them without points.
+  if (auto mastery = read_mastery(store, puuid)) reads.mastery = std::move(mastery).value();
+  if (!store.portraits_folder.empty()) reads.images = list_images(store.portraits_folder);
+  return reads;
+}
+
+Statistics statistics_of(const AccountReads& reads, const std::optional<SeasonWindow>& window,
+                         const StatisticsQuery& query) {
+  Statistics stats = compute_statistics(reads.champions, reads.matches, window, query.format);
+  if (reads.mastery) {
+    for (ChampionStats& row : stats.rows) {
+      const auto it = reads.mastery->find(row.id);
+      row.mastery_points = it != reads.mastery->end() ? it->second : 0;
+    }
+  }
+  if (reads.images) add_image_paths(*reads.images, stats.rows);
+  return stats;
 }
 
 }  // namespace
 
 CoreResult<Statistics> load_statistics(MatchStore& store, std::string_view puuid,
                                        const StatisticsQuery& query) {
-  std::optional<SeasonWindow> window;
-  if (query.season) {
-    const auto range = season_range(store.seasons, *query.season);
-    if (!range) return err(CoreError::unknown_season(*query.season));
-    window = SeasonWindow{range->first, range->second};
-  }
-  auto champions = list_champions(store);
-  if (!champions) return err(std::move(champions).error());
-  auto matches = load_account_matches(store, puuid);
-  if (!matches) return err(std::move(matches).error());
+  auto window = query_window(store, query);
+  if (!window) return err(std::move(window).error());
+  auto reads = read_account(store, puuid);
+  if (!reads) return err(std::move(reads).error());
+  return statistics_of(*reads, *window, query);
+}
 
-  Statistics stats =
-      compute_statistics(std::move(champions).value(), *matches, window, query.format);
-  add_mastery(store, puuid, stats.rows);
-  if (!store.portraits_folder.empty()) add_image_paths(store.portraits_folder, stats.rows);
-  return stats;
+StatisticsPair load_statistics_pair(MatchStore& store, std::string_view puuid,
+                                    const StatisticsQuery& first, const StatisticsQuery& second) {
+  auto first_window = query_window(store, first);
+  auto second_window = query_window(store, second);
+  if (!first_window && !second_window)
+    return {err(std::move(first_window).error()), err(std::move(second_window).error())};
+  auto reads = read_account(store, puuid);
+  if (!reads) return {err(reads.error()), err(reads.error())};
+  const auto one = [&reads](CoreResult<std::optional<SeasonWindow>>& window,
+                            const StatisticsQuery& query) -> CoreResult<Statistics> {
+    if (!window) return err(std::move(window).error());
+    return statistics_of(*reads, *window, query);
+  };
+  return {one(first_window, first), one(second_window, second)};
 }
 
 CoreResult<uint64_t> statistics_validated_count(MatchStore& store, const std::string& puuid,

@@ -37,6 +37,16 @@ struct StatisticsQuery {
 CoreResult<Statistics> load_statistics(MatchStore& store, std::string_view puuid,
                                        const StatisticsQuery& query);
 
+// The statistics of one account for two queries from one read of the store: each result is
+// what `load_statistics` gives for its query (an unknown season fails that query alone), and a
+// failed read fails both.
+struct StatisticsPair {
+  CoreResult<Statistics> first;
+  CoreResult<Statistics> second;
+};
+StatisticsPair load_statistics_pair(MatchStore& store, std::string_view puuid,
+                                    const StatisticsQuery& first, const StatisticsQuery& second);
+
 // The validated count of one season, in the form of MatchStore::validated_count, so the
 // progression counter check counts exactly what the statistics show.
 CoreResult<uint64_t> statistics_validated_count(MatchStore& store, const std::string& puuid,

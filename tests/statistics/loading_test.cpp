@@ -234,6 +234,58 @@ TEST_F(StatisticsStore, ImagePathsFromTheCachedFiles) {
   for (const ChampionStats& r : gone->rows) EXPECT_EQ(r.portrait_path, std::nullopt);
 }
 
+// One read for two queries gives what two separate loads give, images and mastery included; an
+// unknown season fails its own query only, a failed read fails both.
+TEST_F(StatisticsStore, PairOfQueriesFromOneRead) {
+  add_match("EUW1_1", 86, 1, true, kSeason2025 + kDay);
+  add_match("EUW1_2", 103, 2, true, kSeason1_2026 + kDay, 1740);
+  add_match("EUW1_3", 238, 1, true, kSeason2_2026 + kDay);
+  add_match("EUW1_4", 103, 1, true, kSeason2_2026 + 2 * kDay, 1750, true);
+  test::exec(*store_,
+             "INSERT INTO meta VALUES ('mastery:puuid-main', '1');"
+             "INSERT INTO mastery VALUES ('puuid-main', 86, 1234);"
+             // A second row of the key Ahri: the splash goes to the first only, in each result.
+             "INSERT INTO champions (id, key, name) VALUES (999, 'Ahri', 'Ahri bis');");
+  const fs::path portraits = folder_.path() / "portraits";
+  write_file(portraits / "Ahri.png");
+  write_file(portraits / "cards" / "Garen.jpg");
+  write_file(portraits / "splashes" / "Ahri.40.20.jpg");
+  store_ = with_champion_source(std::move(store_), nullptr, portraits);
+
+  const StatisticsQuery arena{std::string("Saison 2 2026"),
+                              QueueKind{QueueKind::Kind::Arena3x6, 0}};
+  const StatisticsQuery season{std::string("Saison 2 2026"), std::nullopt};
+  const StatisticsQuery all{};
+  const StatisticsQuery bravery{std::string("Saison 1 2026"),
+                                QueueKind{QueueKind::Kind::BraveryArena, 0}};
+  const std::pair<StatisticsQuery, StatisticsQuery> cases[] = {
+      {arena, season}, {season, season}, {all, season}, {bravery, all}};
+  for (const auto& [first, second] : cases) {
+    StatisticsPair pair = load_statistics_pair(*store_, kPuuid, first, second);
+    auto one = load_statistics(*store_, kPuuid, first);
+    auto two = load_statistics(*store_, kPuuid, second);
+    ASSERT_TRUE(pair.first.ok() && pair.second.ok() && one.ok() && two.ok());
+    EXPECT_EQ(*pair.first, *one);
+    EXPECT_EQ(*pair.second, *two);
+    EXPECT_TRUE(row_of(*pair.second, 103).splash.has_value());
+    EXPECT_FALSE(row_of(*pair.second, 999).splash.has_value());
+    EXPECT_EQ(row_of(*pair.first, 86).mastery_points, 1234);
+  }
+
+  StatisticsPair unknown =
+      load_statistics_pair(*store_, kPuuid, {std::string("Saison 9"), std::nullopt}, season);
+  ASSERT_FALSE(unknown.first.ok());
+  EXPECT_EQ(unknown.first.error().kind, CoreError::Kind::UnknownSeason);
+  ASSERT_TRUE(unknown.second.ok());
+  EXPECT_EQ(*unknown.second, *load_statistics(*store_, kPuuid, season));
+
+  test::exec(*store_, "DROP TABLE matches;");
+  StatisticsPair failed = load_statistics_pair(*store_, kPuuid, season, all);
+  ASSERT_FALSE(failed.first.ok() || failed.second.ok());
+  EXPECT_EQ(failed.first.error().kind, CoreError::Kind::Storage);
+  EXPECT_EQ(failed.second.error().kind, CoreError::Kind::Storage);
+}
+
 TEST_F(StatisticsStore, ReportedMilestones) {
   // Garen: a top 1 in "Saison 2025", then in "Saison 1 2026" a loss, a win and two top 1s, each
   // reported right after it is stored.

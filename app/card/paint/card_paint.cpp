@@ -79,11 +79,21 @@ int device_pixels(qreal logical, qreal dpr) {
   return std::max(1, qRound(logical * dpr));
 }
 
+}  // namespace
+
+int card_art_pixels(qreal card_side, qreal dpr) {
+  return device_pixels(card_side - 2 * kBorder, dpr);
+}
+
+namespace {
+
 // The card's art scaled to cover the art box (and made grey for a badged card), kept with the
 // decoded image so that it goes when the image is released.
 const QImage& art_variant(const CardImage& art, QSize pixels, bool gray) {
   const std::uint64_t key = (static_cast<std::uint64_t>(pixels.width()) << 33) |
                             (static_cast<std::uint64_t>(pixels.height()) << 1) | (gray ? 1 : 0);
+  if (art.fit == CardImageFit{pixels.width(), pixels.height(), gray} && art.image.size() == pixels)
+    return art.image;
   return art.variant(key, [&] {
     const QImage& source = art.image;
     // Cover: scale to fill, then crop the centre.

@@ -25,6 +25,10 @@ struct ShadowPicture {
 };
 ShadowPicture card_shadow_picture(QSizeF size, const CardShadow& shadow, qreal device_pixel_ratio);
 
+// One side of a card's art box in device pixels, for a card side in logical pixels: the box the
+// art is decoded for.
+int card_art_pixels(qreal card_side, qreal dpr);
+
 // A grayscale copy (Rec. 709 luma in every channel).
 QImage grayscale_copy(const QImage& image);
 

@@ -324,7 +324,12 @@ void CardRowItem::sync(const CardGridRow& row, const CardGridLayout& layout, Car
     std::shared_ptr<const CardModel> model(list, &(*list)[cell.card_index]);
     // Every visible card asks for its art in every frame, so the cache keeps it.
     CardImageHandle art;
-    if (images && model->image) art = images->load_card_image(*model->image).image;
+    if (images && model->image) {
+      const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+      const CardImageFit fit{card_art_pixels(card_width, dpr), card_art_pixels(card_height, dpr),
+                             model->has_badges()};
+      art = images->load_card_image(*model->image, fit).image;
+    }
     item->set_card(std::move(model), cell.card_index, std::move(art));
   }
 }

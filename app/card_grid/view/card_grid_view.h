@@ -147,6 +147,8 @@ class CardItem : public QQuickPaintedItem {
  public:
   CardItem(CardGridView* view, QQuickItem* parent);
   void set_card(std::shared_ptr<const CardModel> card, std::size_t index, CardImageHandle art);
+  // The art the card draws: decoded for its art box, or none while it loads.
+  const CardImageHandle& art() const { return art_; }
   std::int32_t champion_id() const { return card_ ? card_->champion_id : 0; }
   std::size_t card_index() const { return index_; }
   const std::shared_ptr<const CardModel>& card() const { return card_; }

@@ -7,11 +7,36 @@
 #include <QMetaObject>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 namespace th {
 
-QImage decode_card_image(const std::filesystem::path& path) {
+CoverScale cover_scale(QSize source, QSize box) {
+  if (source.isEmpty() || box.isEmpty()) return {};
+  const double scale = std::max(static_cast<double>(box.width()) / source.width(),
+                                static_cast<double>(box.height()) / source.height());
+  const QSize scaled(
+      std::max(box.width(), static_cast<int>(std::lround(source.width() * scale))),
+      std::max(box.height(), static_cast<int>(std::lround(source.height() * scale))));
+  return {scaled, QRect((scaled.width() - box.width()) / 2, (scaled.height() - box.height()) / 2,
+                        box.width(), box.height())};
+}
+
+QImage grayscale_card_image(const QImage& image) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb c = line[x];
+      const int luma = (2126 * qRed(c) + 7152 * qGreen(c) + 722 * qBlue(c) + 5000) / 10000;
+      line[x] = qRgba(luma, luma, luma, qAlpha(c));
+    }
+  }
+  return out;
+}
+
+QImage decode_card_image(const std::filesystem::path& path, const CardImageFit& fit) {
   QFile file(QString::fromStdString(path.string()));
   if (!file.open(QIODevice::ReadOnly)) return {};
   QByteArray bytes = file.readAll();
@@ -19,10 +44,17 @@ QImage decode_card_image(const std::filesystem::path& path) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);  // no format given: it is read from the bytes
   reader.setDecideFormatFromContent(true);
+  if (!fit.empty()) {
+    const CoverScale cover = cover_scale(reader.size(), QSize(fit.width, fit.height));
+    if (cover.scaled.isEmpty()) return {};
+    reader.setScaledSize(cover.scaled);
+    reader.setScaledClipRect(cover.clip);
+  }
   QImage image = reader.read();
   if (image.isNull()) return {};
   const QImage::Format format =
       image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  if (fit.grayscale) return grayscale_card_image(image);
   return image.format() == format ? image : image.convertToFormat(format);
 }
 
@@ -58,8 +90,13 @@ QtCardImageLoader::~QtCardImageLoader() {
 
 void QtCardImageLoader::load(const std::filesystem::path& path,
                              std::function<void(CardImageHandle)> done) {
+  load_fitted(path, {}, std::move(done));
+}
+
+void QtCardImageLoader::load_fitted(const std::filesystem::path& path, const CardImageFit& fit,
+                                    std::function<void(CardImageHandle)> done) {
   std::unique_lock lock(mutex_);
-  queue_.push_back(Job{path, std::move(done)});
+  queue_.push_back(Job{path, fit, std::move(done)});
   // Threads not decoding are waiting for a job, or about to take one.
   const std::size_t free_threads = threads_.size() - busy_;
   if (queue_.size() > free_threads && threads_.size() < max_threads_) {
@@ -88,11 +125,12 @@ void QtCardImageLoader::run() {
     queue_.pop_front();
     ++busy_;
     lock.unlock();
-    QImage image = decode_card_image(job.path);
+    QImage image = decode_card_image(job.path, job.fit);
     CardImageHandle handle;
     if (!image.isNull()) {
       auto decoded = std::make_shared<CardImage>();
       decoded->image = std::move(image);
+      decoded->fit = job.fit;
       handle = std::move(decoded);
     }
     post_answer(std::move(job.done), std::move(handle), alive_);

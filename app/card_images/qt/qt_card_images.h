@@ -4,6 +4,8 @@
 // on the UI thread.
 #include <QImage>
 #include <QObject>
+#include <QRect>
+#include <QSize>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -18,6 +20,8 @@ namespace th {
 
 struct CardImage {
   QImage image;
+  // What the image was decoded for: an empty box for the file's own size.
+  CardImageFit fit;
   // Variants the painters make of the image (scaled to a card, grayscale), on the UI thread only;
   // they live and go with the image.
   struct Variant {
@@ -37,8 +41,22 @@ struct CardImage {
   }
 };
 
-// Reads the file and decodes it; a null image for any failure. Runs on any thread.
-QImage decode_card_image(const std::filesystem::path& path);
+// Reads the file and decodes it; a null image for any failure. Runs on any thread. With a box,
+// the decoder itself scales the image to cover the box and clips it to the box about the centre
+// (a JPEG is decoded at the reduced size), so no full-size image is kept; then the grey of the
+// fit is applied.
+QImage decode_card_image(const std::filesystem::path& path, const CardImageFit& fit = {});
+
+// The cover of a `source`-sized image over `box`: the size it is scaled to and the part of that
+// scaled image kept (centred, exactly the box).
+struct CoverScale {
+  QSize scaled;
+  QRect clip;
+};
+CoverScale cover_scale(QSize source, QSize box);
+
+// The grey copy of an image the card face draws for a badged card (Rec. 709 luma, alpha kept).
+QImage grayscale_card_image(const QImage& image);
 
 // Decodes on up to `threads` joinable threads, started as loads come in and kept, idle on a
 // condition, until stop() joins them. Completions are delivered on the UI thread, through the
@@ -54,6 +72,8 @@ class QtCardImageLoader final : public CardImageLoader {
   QtCardImageLoader& operator=(const QtCardImageLoader&) = delete;
 
   void load(const std::filesystem::path& path, std::function<void(CardImageHandle)> done) override;
+  void load_fitted(const std::filesystem::path& path, const CardImageFit& fit,
+                   std::function<void(CardImageHandle)> done) override;
 
   // Blocks until every load asked so far has been decoded and its answer posted to the UI thread
   // (the answers then wait in the event loop).
@@ -68,6 +88,7 @@ class QtCardImageLoader final : public CardImageLoader {
  private:
   struct Job {
     std::filesystem::path path;
+    CardImageFit fit;
     std::function<void(CardImageHandle)> done;
   };
   void run();

@@ -35,18 +35,23 @@ Rectangle {
                 model: root.tableModel.columns
                 delegate: Item {
                     id: cell
-                    required property var modelData
-                    objectName: "header-" + modelData.kind
-                    width: modelData.width
+                    required property int kind
+                    required property string label
+                    required property real cellWidth
+                    required property bool numeric
+                    required property string icon
+                    required property string iconRole
+                    objectName: "header-" + kind
+                    width: cellWidth
                     height: header.height
                     clip: true
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        x: cell.modelData.numeric ? cell.width - width - 8 : 8
+                        x: cell.numeric ? cell.width - width - 8 : 8
                         spacing: 4
                         Text {
                             objectName: "label"
-                            text: cell.modelData.label
+                            text: cell.label
                             textFormat: Text.PlainText
                             font.family: root.fontFamily
                             font.pixelSize: 14
@@ -59,14 +64,14 @@ Rectangle {
                             width: 12
                             height: 12
                             anchors.verticalCenter: parent.verticalCenter
-                            name: cell.modelData.icon
-                            color: root.colors[cell.modelData.iconRole]
+                            name: cell.icon
+                            color: root.colors[cell.iconRole]
                         }
                     }
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: root.tableModel.clickColumn(cell.modelData.kind)
+                        onClicked: root.tableModel.clickColumn(cell.kind)
                     }
                 }
             }
@@ -125,13 +130,15 @@ Rectangle {
                     model: root.tableModel.columns
                     delegate: Item {
                         id: bodyCell
-                        required property var modelData
+                        required property int kind
+                        required property real cellWidth
+                        required property bool numeric
                         required property int index
-                        width: modelData.width
+                        width: cellWidth
                         height: row.height
                         clip: true
                         Row {
-                            visible: bodyCell.modelData.kind === 0
+                            visible: bodyCell.kind === 0
                             x: 8
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 8
@@ -156,12 +163,12 @@ Rectangle {
                             }
                         }
                         Text {
-                            objectName: "cell-" + bodyCell.modelData.kind
-                            visible: bodyCell.modelData.kind !== 0
+                            objectName: "cell-" + bodyCell.kind
+                            visible: bodyCell.kind !== 0
                             anchors.verticalCenter: parent.verticalCenter
                             x: 8
                             width: bodyCell.width - 16
-                            horizontalAlignment: bodyCell.modelData.numeric ? Text.AlignRight : Text.AlignLeft
+                            horizontalAlignment: bodyCell.numeric ? Text.AlignRight : Text.AlignLeft
                             text: row.cells[bodyCell.index] ?? ""
                             textFormat: Text.PlainText
                             elide: Text.ElideRight

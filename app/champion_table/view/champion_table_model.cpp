@@ -11,8 +11,14 @@ QString qstring(std::string_view text) {
 
 ChampionTableModel::ChampionTableModel(ChampionTable& table, ViewPalette* palette,
                                        PortraitImages* images, QObject* parent)
-    : QAbstractListModel(parent), table_(table), palette_(palette), images_(images) {
+    : QAbstractListModel(parent),
+      table_(table),
+      palette_(palette),
+      images_(images),
+      columns_(
+          new RowListModel({"kind", "label", "cellWidth", "numeric", "icon", "iconRole"}, this)) {
   if (!images_) images_ = new CardImagesPortraits(this);
+  sync_columns();
   shown_ = static_cast<int>(table_.rows().size());
   table_.on_render_needed([this] { sync(); });
 }
@@ -54,18 +60,14 @@ QHash<int, QByteArray> ChampionTableModel::roleNames() const {
           {CellsRole, "cells"}};
 }
 
-QVariantList ChampionTableModel::columns() const {
-  QVariantList list;
+void ChampionTableModel::sync_columns() {
+  QList<RowListModel::Row> rows;
   for (const ChampionColumnInfo& column : visible_champion_columns(table_.season())) {
     const HeaderIcon icon = table_.header_icon(column.kind);
-    list.append(QVariantMap{{"kind", static_cast<int>(column.kind)},
-                            {"label", qstring(column.label)},
-                            {"width", column.width},
-                            {"numeric", column.numeric},
-                            {"icon", qstring(icon.name)},
-                            {"iconRole", qstring(icon.role)}});
+    rows.append({static_cast<int>(column.kind), qstring(column.label), column.width, column.numeric,
+                 qstring(icon.name), qstring(icon.role)});
   }
-  return list;
+  columns_->set_rows(std::move(rows));
 }
 
 QString ChampionTableModel::empty_text() const {
@@ -89,6 +91,8 @@ QString ChampionTableModel::rowBackgroundRole(int row, bool hovered) const {
 }
 
 void ChampionTableModel::sync() {
+  // The columns first, so the rows read their cells against the columns they are drawn with.
+  sync_columns();
   // Rows are changed in place, added or removed at the end, so the list keeps its position.
   const int count = static_cast<int>(table_.rows().size());
   if (count > shown_) {

@@ -10,6 +10,7 @@
 
 #include "app/champion_table/champion_table.h"
 #include "app/page/view_kit/portrait_images.h"
+#include "app/page/view_kit/row_list_model.h"
 #include "app/page/view_kit/view_palette.h"
 
 namespace th {
@@ -18,7 +19,9 @@ class ChampionTableModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the page around its ChampionTable")
-  Q_PROPERTY(QVariantList columns READ columns NOTIFY rendered)
+  // The visible columns in order (kind, label, cellWidth, numeric, icon and its colour role
+  // iconRole), changed in place when the season flag or the sort changes them.
+  Q_PROPERTY(th::RowListModel* columns READ columns CONSTANT)
   Q_PROPERTY(int revision READ revision NOTIFY rendered)
   Q_PROPERTY(QString emptyText READ empty_text CONSTANT)
   Q_PROPERTY(th::ViewPalette* palette READ palette CONSTANT)
@@ -36,8 +39,7 @@ class ChampionTableModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  // The visible columns in order: kind, label, width, numeric, icon and its colour role.
-  QVariantList columns() const;
+  RowListModel* columns() const { return columns_; }
   int revision() const { return revision_; }
   QString empty_text() const;
   ViewPalette* palette() const { return palette_; }
@@ -52,10 +54,12 @@ class ChampionTableModel : public QAbstractListModel {
 
  private:
   void sync();
+  void sync_columns();
 
   ChampionTable& table_;
   QPointer<ViewPalette> palette_;
   QPointer<PortraitImages> images_;
+  RowListModel* columns_ = nullptr;
   int shown_ = 0;
   int revision_ = 0;
 };

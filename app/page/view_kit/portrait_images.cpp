@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <algorithm>
 
 #include "app/card_images/qt/qt_card_images.h"
 
@@ -19,8 +21,9 @@ void CardImagesPortraits::begin_frame() {
   emit repaintNeeded();
 }
 
-QImage CardImagesPortraits::portrait(const QString& path) {
-  const CardImageAnswer answer = cache_->load_card_image(path.toStdString());
+QImage CardImagesPortraits::portrait(const QString& path, QSize pixels) {
+  const CardImageAnswer answer =
+      cache_->load_card_image(path.toStdString(), {pixels.width(), pixels.height(), false});
   if (answer.status != CardImageStatus::Loaded || !answer.image) return {};
   return answer.image->image;
 }
@@ -64,7 +67,11 @@ void PortraitItem::paint(QPainter* painter) {
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
   QImage image;
-  if (!path_.isEmpty() && images_) image = images_->portrait(path_);
+  if (!path_.isEmpty() && images_) {
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    image = images_->portrait(
+        path_, QSize(std::max(1, qRound(width() * dpr)), std::max(1, qRound(height() * dpr))));
+  }
   if (image.isNull()) {
     painter->fillPath(clip, placeholder_);
     return;

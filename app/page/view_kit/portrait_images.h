@@ -26,8 +26,9 @@ class PortraitImages : public QObject {
 
   // The start of a frame of the owning view.
   virtual void begin_frame() = 0;
-  // The image at `path`, or a null image when it cannot be shown (yet).
-  virtual QImage portrait(const QString& path) = 0;
+  // The image at `path` for a box of `pixels` device pixels (empty: as stored), or a null image
+  // when it cannot be shown (yet).
+  virtual QImage portrait(const QString& path, QSize pixels) = 0;
 
  signals:
   // The portraits drawn from this source should be painted again (a frame began, or an image
@@ -45,7 +46,7 @@ class CardImagesPortraits : public PortraitImages {
   ~CardImagesPortraits() override;
 
   void begin_frame() override;
-  QImage portrait(const QString& path) override;
+  QImage portrait(const QString& path, QSize pixels) override;
   CardImages& cache() { return *cache_; }
 
  private:

@@ -123,9 +123,9 @@ bool GridWindow::wait_for_art() {
         if (!images) return false;
         std::size_t with_art = 0;
         for (CardItem* card : view_->card_items()) {
+          // The art the card was given for its box, as the grid asked for it.
           with_art +=
-              card->card() && card->card()->image &&
-              images->load_card_image(*card->card()->image).status == CardImageStatus::Loaded;
+              card->card() && card->card()->image && card->art() && images->entry_count() > 0;
         }
         return with_art == view_->card_items().size();
       },

@@ -68,6 +68,32 @@ TEST(CardImages, LoadsOncePerSourceAndAnswersWhenDone) {
   EXPECT_EQ(f.loader->requests.size(), 2u);
 }
 
+// A box of another size is another load; until it answers, the image of the previous box does,
+// and it stays while it answers so.
+TEST(CardImages, AnotherBoxLoadsAgainWhileThePreviousImageAnswers) {
+  Fixture f;
+  f.cache.start_image_frame();
+  f.cache.load_card_image("/cards/Ahri.jpg", {100, 150, false});
+  f.loader->answer("/cards/Ahri.jpg", image(1));
+  for (int frame = 0; frame < 2; ++frame) {
+    f.cache.start_image_frame();
+    const CardImageAnswer resized = f.cache.load_card_image("/cards/Ahri.jpg", {200, 300, false});
+    EXPECT_EQ(resized.status, CardImageStatus::Loading);
+    ASSERT_TRUE(resized.image);
+    EXPECT_EQ(resized.image->id, 1);
+  }
+  EXPECT_EQ(f.loader->requests.size(), 2u);  // one load a box
+  f.loader->answer("/cards/Ahri.jpg", image(2));
+  f.cache.start_image_frame();
+  EXPECT_EQ(f.cache.load_card_image("/cards/Ahri.jpg", {200, 300, false}).image->id, 2);
+  f.cache.start_image_frame();  // the first box was not asked for in the frame that ended
+  EXPECT_EQ(f.cache.entry_count(), 1u);
+  // The grey of a box is part of it.
+  EXPECT_EQ(f.cache.load_card_image("/cards/Ahri.jpg", {200, 300, true}).status,
+            CardImageStatus::Loading);
+  EXPECT_EQ(f.loader->requests.size(), 3u);
+}
+
 TEST(CardImages, KeepsOnlyWhatThePreviousFrameRequested) {
   Fixture f;
   f.cache.start_image_frame();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 
 #include "app/card_images/qt/qt_card_images.h"
 #include "app/card_lift/qt/lift_painter.h"
@@ -247,6 +248,60 @@ TEST(QtCardImageLoader, StopJoinsItsThreadsAndNothingAnswersAfterIt) {
   loader.reset();
   QCoreApplication::processEvents();
   EXPECT_EQ(answered, before);
+}
+
+// Art decoded for the box it fills: the decoder scales it to cover the box and keeps the box's
+// centre, in grey when asked; the card face then draws it as it is, without a scaled copy.
+TEST(QtCardImageLoader, DecodesToTheBoxItIsShownIn) {
+  QTemporaryDir dir;
+  // 308 x 453, red in its top 60 rows and blue below: covering a 100 x 100 box scales it to
+  // 100 x 147 and keeps rows 23 to 122, past the red band.
+  QImage picture(308, 453, QImage::Format_RGB32);
+  picture.fill(QColor(20, 40, 220));
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 308; ++x) picture.setPixelColor(x, y, QColor(230, 20, 20));
+  const QString jpeg = dir.filePath(QStringLiteral("Ahri.jpg"));
+  ASSERT_TRUE(picture.save(jpeg, "JPEG", 95));
+  const std::filesystem::path path = jpeg.toStdString();
+
+  EXPECT_EQ(decode_card_image(path).size(), QSize(308, 453));
+  const QImage fitted = decode_card_image(path, {100, 100, false});
+  ASSERT_EQ(fitted.size(), QSize(100, 100));
+  EXPECT_GT(fitted.pixelColor(50, 2).blue(), 180);
+  EXPECT_LT(fitted.pixelColor(50, 2).red(), 60);
+  const QImage gray = decode_card_image(path, {100, 100, true});
+  ASSERT_EQ(gray.size(), QSize(100, 100));
+  const QColor g = gray.pixelColor(50, 50);
+  EXPECT_TRUE(g.red() == g.green() && g.green() == g.blue()) << g.name().toStdString();
+
+  // Through the cache: a new box is a new decode; the previous image answers until it is done.
+  int loaded = 0;
+  CardImages cache(std::make_shared<QtCardImageLoader>(), [&loaded] { ++loaded; });
+  cache.start_image_frame();
+  ASSERT_EQ(cache.load_card_image(path, {100, 100, false}).status, CardImageStatus::Loading);
+  ASSERT_TRUE(QTest::qWaitFor([&loaded] { return loaded == 1; }, test::kWaitLimitMs));
+  const CardImageHandle small = cache.load_card_image(path, {100, 100, false}).image;
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->image.size(), QSize(100, 100));
+  cache.start_image_frame();
+  const CardImageAnswer resized = cache.load_card_image(path, {150, 220, false});
+  EXPECT_EQ(resized.status, CardImageStatus::Loading);
+  EXPECT_EQ(resized.image, small);
+  ASSERT_TRUE(QTest::qWaitFor([&loaded] { return loaded == 2; }, test::kWaitLimitMs));
+  cache.start_image_frame();
+  EXPECT_EQ(cache.load_card_image(path, {150, 220, false}).image->image.size(), QSize(150, 220));
+  cache.start_image_frame();  // the 100 x 100 image was not asked for in the last frame
+  EXPECT_EQ(cache.entry_count(), 1u);
+
+  // The face draws the fitted image itself.
+  CardFaceSpec spec;
+  spec.art_layer = true;
+  spec.art = small;
+  QImage target(102, 102, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&target);
+  paint_card_face(painter, spec, QSizeF(102, 102));
+  painter.end();
+  EXPECT_TRUE(small->variants.empty());
 }
 
 }  // namespace

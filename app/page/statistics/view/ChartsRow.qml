@@ -25,7 +25,10 @@ Item {
             model: root.chartsModel.panels
             delegate: Rectangle {
                 id: panel
-                required property var modelData
+                required property string chartId
+                required property string title
+                required property bool hasChart
+                required property string emptyText
                 required property int index
                 objectName: "chart-panel-" + index
                 width: root.panelWidth
@@ -42,7 +45,7 @@ Item {
                     Text {
                         objectName: "chart-title"
                         Layout.fillWidth: true
-                        text: panel.modelData.title
+                        text: panel.title
                         textFormat: Text.PlainText
                         // The panel's height is fixed: the title takes a second line from the
                         // chart when it must, and elides beyond that.
@@ -59,19 +62,19 @@ Item {
                         Layout.fillHeight: true
                         Layout.minimumHeight: 0
                         ChartItem {
-                            objectName: panel.modelData.chartId
-                            visible: panel.modelData.hasChart
+                            objectName: panel.chartId
+                            visible: panel.hasChart
                             anchors.fill: parent
                             charts: root.chartsModel
                             index: panel.index
                         }
                         Text {
                             objectName: "chart-empty"
-                            visible: !panel.modelData.hasChart
+                            visible: !panel.hasChart
                             anchors.fill: parent
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            text: panel.modelData.emptyText
+                            text: panel.emptyText
                             textFormat: Text.PlainText
                             font.family: "Inter Variable"
                             font.pixelSize: 14

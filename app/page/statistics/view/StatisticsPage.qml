@@ -94,7 +94,9 @@ ColumnLayout {
             model: root.pageModel.cards
             delegate: Rectangle {
                 id: card
-                required property var modelData
+                required property string title
+                required property string value
+                required property string caption
                 required property int index
                 objectName: "stat-card-" + index
                 width: cardRow.cardWidth
@@ -114,7 +116,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         // The card grows with its texts: a text wider than the card wraps.
                         wrapMode: Text.Wrap
-                        text: card.modelData.title
+                        text: card.title
                         textFormat: Text.PlainText
                         font.family: root.fontFamily
                         font.pixelSize: 14
@@ -124,7 +126,7 @@ ColumnLayout {
                         objectName: "value"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: card.modelData.value
+                        text: card.value
                         textFormat: Text.PlainText
                         font.family: root.fontFamily
                         font.pixelSize: 20
@@ -135,8 +137,8 @@ ColumnLayout {
                         objectName: "caption"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        visible: card.modelData.caption !== ""
-                        text: card.modelData.caption
+                        visible: card.caption !== ""
+                        text: card.caption
                         textFormat: Text.PlainText
                         font.family: root.fontFamily
                         font.pixelSize: 12

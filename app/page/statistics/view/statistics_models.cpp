@@ -13,23 +13,26 @@ QString qstring(std::string_view text) {
 }  // namespace
 
 ChartsRowModel::ChartsRowModel(ChartsRow& row, ViewPalette* palette, QObject* parent)
-    : QObject(parent), row_(row), palette_(palette), panels_(chart_panels(row)) {
+    : QObject(parent),
+      row_(row),
+      palette_(palette),
+      panels_model_(new RowListModel({"chartId", "title", "hasChart", "emptyText"}, this)) {
+  sync_panels();
   row_.on_render_needed([this] {
-    panels_ = chart_panels(row_);
+    sync_panels();
     emit rendered();
   });
   if (palette_) connect(palette_, &ViewPalette::changed, this, &ChartsRowModel::rendered);
 }
 
-QVariantList ChartsRowModel::panels() const {
-  QVariantList list;
+void ChartsRowModel::sync_panels() {
+  panels_ = chart_panels(row_);
+  QList<RowListModel::Row> rows;
   for (const ChartPanel& panel : panels_) {
-    list.append(QVariantMap{{"chartId", QString::fromStdString(panel.chart_id)},
-                            {"title", QString::fromStdString(panel.title)},
-                            {"hasChart", panel.has_chart},
-                            {"emptyText", QString::fromStdString(panel.empty_text)}});
+    rows.append({QString::fromStdString(panel.chart_id), QString::fromStdString(panel.title),
+                 panel.has_chart, QString::fromStdString(panel.empty_text)});
   }
-  return list;
+  panels_model_->set_rows(std::move(rows));
 }
 
 std::optional<ChartSpec> ChartsRowModel::spec(int index) const {
@@ -64,7 +67,10 @@ void ChartItem::paint(QPainter* painter) {
 
 StatisticsPageModel::StatisticsPageModel(ViewPalette* palette, StatisticsPageHandlers handlers,
                                          QObject* parent)
-    : QObject(parent), palette_(palette), handlers_(std::move(handlers)) {
+    : QObject(parent),
+      palette_(palette),
+      handlers_(std::move(handlers)),
+      cards_(new RowListModel({"title", "value", "caption"}, this)) {
   set_page(nullptr, false, 0, std::nullopt);
 }
 
@@ -83,30 +89,34 @@ QString StatisticsPageModel::search_placeholder() const {
 void StatisticsPageModel::set_page(const Statistics* statistics, bool season,
                                    uint8_t champion_filter,
                                    std::optional<int32_t> official_progression) {
-  // The repeaters over the cards and the tabs rebuild their items on every change: a page
-  // refresh that changes nothing here emits nothing.
+  // The cards change in place; the tabs and the flags notify only when they change, so a
+  // refresh rebuilds no delegate whose row is still shown.
   const bool has_statistics = statistics != nullptr;
-  QVariantList cards;
+  QList<RowListModel::Row> cards;
   if (statistics) {
     for (const StatCard& card : statistics_cards(*statistics, official_progression)) {
-      cards.append(QVariantMap{
-          {"title", QString::fromStdString(card.title)},
-          {"value", QString::fromStdString(card.value)},
-          {"caption", card.caption ? QString::fromStdString(*card.caption) : QString()}});
+      cards.append({QString::fromStdString(card.title), QString::fromStdString(card.value),
+                    card.caption ? QString::fromStdString(*card.caption) : QString()});
     }
   }
+  cards_->set_rows(std::move(cards));
   QStringList tabs;
   for (const ChampionFilterTab& tab : champion_filter_tabs(season)) tabs.append(qstring(tab.label));
   const int selected_tab = static_cast<int>(selected_champion_filter_tab(champion_filter, season));
-  if (initialized_ && has_statistics == has_statistics_ && cards == cards_ && tabs == tabs_ &&
-      selected_tab == selected_tab_)
-    return;
+  const bool first = !initialized_;
   initialized_ = true;
-  has_statistics_ = has_statistics;
-  cards_ = std::move(cards);
-  tabs_ = std::move(tabs);
-  selected_tab_ = selected_tab;
-  emit changed();
+  if (first || has_statistics != has_statistics_) {
+    has_statistics_ = has_statistics;
+    emit hasStatisticsChanged();
+  }
+  if (first || tabs != tabs_) {
+    tabs_ = std::move(tabs);
+    emit tabsChanged();
+  }
+  if (first || selected_tab != selected_tab_) {
+    selected_tab_ = selected_tab;
+    emit selectedTabChanged();
+  }
 }
 
 void StatisticsPageModel::set_selects(QStringList seasons, int season_index, QStringList formats,

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/page/statistics/statistics_page.h"
+#include "app/page/view_kit/row_list_model.h"
 #include "app/page/view_kit/view_palette.h"
 
 namespace th {
@@ -21,15 +22,15 @@ class ChartsRowModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the page around its ChartsRow")
-  Q_PROPERTY(QVariantList panels READ panels NOTIFY rendered)
+  // chartId, title, hasChart and emptyText of each panel, in order, changed in place.
+  Q_PROPERTY(th::RowListModel* panels READ panels CONSTANT)
   Q_PROPERTY(th::ViewPalette* palette READ palette CONSTANT)
 
  public:
   // `row` outlives the model.
   ChartsRowModel(ChartsRow& row, ViewPalette* palette, QObject* parent = nullptr);
 
-  // chartId, title, hasChart and emptyText of each panel, in order.
-  QVariantList panels() const;
+  RowListModel* panels() const { return panels_model_; }
   ViewPalette* palette() const { return palette_; }
   // The drawing values of panel `index` in the palette's mode; none out of range.
   std::optional<ChartSpec> spec(int index) const;
@@ -38,9 +39,12 @@ class ChartsRowModel : public QObject {
   void rendered();
 
  private:
+  void sync_panels();
+
   ChartsRow& row_;
   QPointer<ViewPalette> palette_;
   std::vector<ChartPanel> panels_;
+  RowListModel* panels_model_ = nullptr;
 };
 
 class ChartItem : public QQuickPaintedItem {
@@ -83,10 +87,11 @@ class StatisticsPageModel : public QObject {
   Q_PROPERTY(QString backLabel READ back_label CONSTANT)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString searchPlaceholder READ search_placeholder CONSTANT)
-  Q_PROPERTY(bool hasStatistics READ has_statistics NOTIFY changed)
-  Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
-  Q_PROPERTY(QStringList tabs READ tabs NOTIFY changed)
-  Q_PROPERTY(int selectedTab READ selected_tab NOTIFY changed)
+  Q_PROPERTY(bool hasStatistics READ has_statistics NOTIFY hasStatisticsChanged)
+  // title, value and caption of each summary card, changed in place.
+  Q_PROPERTY(th::RowListModel* cards READ cards CONSTANT)
+  Q_PROPERTY(QStringList tabs READ tabs NOTIFY tabsChanged)
+  Q_PROPERTY(int selectedTab READ selected_tab NOTIFY selectedTabChanged)
   Q_PROPERTY(QStringList seasonOptions READ season_options NOTIFY selectsChanged)
   Q_PROPERTY(int seasonIndex READ season_index NOTIFY selectsChanged)
   Q_PROPERTY(QStringList formatOptions READ format_options NOTIFY selectsChanged)
@@ -101,7 +106,7 @@ class StatisticsPageModel : public QObject {
   QString title() const;
   QString search_placeholder() const;
   bool has_statistics() const { return has_statistics_; }
-  QVariantList cards() const { return cards_; }
+  RowListModel* cards() const { return cards_; }
   QStringList tabs() const { return tabs_; }
   int selected_tab() const { return selected_tab_; }
   QStringList season_options() const { return season_options_; }
@@ -123,7 +128,9 @@ class StatisticsPageModel : public QObject {
   Q_INVOKABLE void chooseFormat(int index);
 
  signals:
-  void changed();
+  void hasStatisticsChanged();
+  void tabsChanged();
+  void selectedTabChanged();
   void selectsChanged();
 
  private:
@@ -132,7 +139,7 @@ class StatisticsPageModel : public QObject {
   bool has_statistics_ = false;
   bool initialized_ = false;
   bool selects_set_ = false;
-  QVariantList cards_;
+  RowListModel* cards_ = nullptr;
   QStringList tabs_;
   int selected_tab_ = 0;
   QStringList season_options_;

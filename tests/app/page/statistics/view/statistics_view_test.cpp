@@ -7,6 +7,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -231,6 +232,34 @@ TEST(StatisticsView, ChoosingASeasonRestoresThreeChartsAndFourTabs) {
   QObject::connect(&s.charts_model, &ChartsRowModel::rendered, [&] { ++renders; });
   s.refresh();
   EXPECT_EQ(renders, 0);
+  EXPECT_TRUE(s.harness.warnings().isEmpty()) << s.harness.warnings().join("\n").toStdString();
+}
+
+// A change between two seasons keeps every repeated item and updates it in place: the summary
+// cards, the chart panels, the table's header cells and the cells of its rows.
+TEST(StatisticsView, ASeasonChangeUpdatesTheItemsInPlace) {
+  StatisticsScreen s;
+  ASSERT_NE(s.root, nullptr) << s.harness.warnings().join("\n").toStdString();
+  s.choose_season(2);  // "Saison 1 2026"
+  ASSERT_EQ(card_value(s.root, 0), "3 / 8");
+  const auto row_cell = [&s] {
+    QObject* row = test::QmlHarness::find(s.find("champions"), "0");
+    return row ? test::QmlHarness::find(row, "cell-1") : nullptr;
+  };
+  const QPointer<QObject> card = s.find("stat-card-0");
+  const QPointer<QObject> panel = s.find("chart-panel-0");
+  const QPointer<QObject> header = s.find("header-1");
+  const QPointer<QObject> cell = row_cell();
+  ASSERT_TRUE(card && panel && header && cell);
+
+  s.choose_season(1);  // "Saison 2025": only Ezreal played, and no champion was validated
+  EXPECT_EQ(card_value(s.root, 0), "0 / 8");
+  EXPECT_EQ(s.find("stat-card-0"), card.data());
+  EXPECT_EQ(s.find("chart-panel-0"), panel.data());
+  EXPECT_EQ(s.find("header-1"), header.data());
+  EXPECT_EQ(row_cell(), cell.data());
+  EXPECT_EQ(cell->property("text").toString().toStdString(),
+            champion_table_cell_text(s.table.rows().front(), ChampionColumn::Games));
   EXPECT_TRUE(s.harness.warnings().isEmpty()) << s.harness.warnings().join("\n").toStdString();
 }
 
