@@ -101,7 +101,7 @@ const QImage& art_variant(const CardImage& art, QSize pixels, bool gray) {
     const int x = (scaled.width() - pixels.width()) / 2;
     const int y = (scaled.height() - pixels.height()) / 2;
     QImage cropped = scaled.copy(x, y, pixels.width(), pixels.height());
-    return gray ? grayscale_copy(cropped) : cropped;
+    return gray ? grayscale_card_image(cropped) : cropped;
   });
 }
 
@@ -342,19 +342,6 @@ QFont card_font(qreal pixel_size, bool semibold) {
   font.setPixelSize(static_cast<int>(pixel_size));
   font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
   return font;
-}
-
-QImage grayscale_copy(const QImage& image) {
-  QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < out.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x) {
-      const QRgb c = line[x];
-      const int luma = (2126 * qRed(c) + 7152 * qGreen(c) + 722 * qBlue(c) + 5000) / 10000;
-      line[x] = qRgba(luma, luma, luma, qAlpha(c));
-    }
-  }
-  return out;
 }
 
 QByteArray crown_svg() {

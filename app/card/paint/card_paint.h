@@ -29,9 +29,6 @@ ShadowPicture card_shadow_picture(QSizeF size, const CardShadow& shadow, qreal d
 // art is decoded for.
 int card_art_pixels(qreal card_side, qreal dpr);
 
-// A grayscale copy (Rec. 709 luma in every channel).
-QImage grayscale_copy(const QImage& image);
-
 // The crown of the Validated badge, made once from its SVG text.
 const QImage& crown_icon();
 // The SVG text of the crown, with its colour filled in.
