@@ -238,8 +238,8 @@ void paint_name_block(QPainter& p, const CardFaceSpec& spec, const CardFaceLayou
   const auto draw = [&](QPainter& q, QPointF origin) {
     q.setFont(fonts().name);
     q.setPen(QColor(255, 255, 255));
-    q.drawText(layout.name.translated(-origin),
-               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, name);
+    q.drawText(layout.name.translated(-origin), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter,
+               name);
     for (std::size_t i = 0; i < spec.marks.size(); ++i) {
       draw_mark(q, spec.marks[i], layout.marks[i].translated(-origin), dpr);
     }
@@ -420,12 +420,15 @@ QImage card_veil_picture(QSize pixels, qreal dpr, bool badge_veil) {
                           .arg(pixels.height())
                           .arg(dpr)
                           .arg(badge_veil);
-  return shared_picture(key, pixels, dpr, [&](QPainter& p, QSizeF size) {
-    const QRectF box(QPointF(0, 0), size);
-    const QPainterPath path = rounded(box, kCardInnerRadius);
-    if (badge_veil) p.fillPath(path, to_qcolor(CardFaceSpec{}.badge_veil_colour));
-    p.fillPath(path, bottom_shade(box));
-  });
+  // Without the badge veil the upper half is clear: the picture holds the lower half only.
+  const int skipped = badge_veil ? 0 : pixels.height() / 2;
+  return shared_picture(
+      key, QSize(pixels.width(), pixels.height() - skipped), dpr, [&](QPainter& p, QSizeF) {
+        const QRectF box(0, -skipped / dpr, pixels.width() / dpr, pixels.height() / dpr);
+        const QPainterPath path = rounded(box, kCardInnerRadius);
+        if (badge_veil) p.fillPath(path, to_qcolor(CardFaceSpec{}.badge_veil_colour));
+        p.fillPath(path, bottom_shade(box));
+      });
 }
 
 QImage card_badge_picture(const BadgePill& pill, QSizeF box, qreal dpr) {

@@ -31,7 +31,8 @@ CardFaceLayout card_face_layout(const CardFaceSpec& spec, QSizeF size);
 // The pictures a face drawn with scene-graph nodes is made of, the same for every card of a size
 // and theme (kept in a small cache, shared): the frame (border and surface, rounded, transparent
 // outside) at the card's size in device pixels; the veils over the art box (the badge veil when
-// asked, then the bottom shade, rounded); one badge pill in its box; one mark in its box.
+// asked, then the bottom shade, rounded; without the badge veil only the lower half of the box,
+// the upper half being clear); one badge pill in its box; one mark in its box.
 QImage card_frame_picture(QSize pixels, qreal dpr, Rgba border, Rgba surface);
 QImage card_veil_picture(QSize pixels, qreal dpr, bool badge_veil);
 QImage card_badge_picture(const BadgePill& pill, QSizeF box, qreal dpr);

@@ -366,7 +366,7 @@ class CardNode final : public QSGTransformNode {
  public:
   ~CardNode() override {
     clear_children();
-    set_art(nullptr, nullptr);
+    if (art_texture) --art_textures;
   }
   void clear_children() {
     while (QSGNode* child = firstChild()) {
@@ -374,14 +374,17 @@ class CardNode final : public QSGTransformNode {
       delete child;
     }
   }
-  void set_art(CardImageHandle art, QSGTexture* texture) {
+  // The texture of the art adopts the decoded image: the pixels are not copied.
+  void set_art(QQuickWindow* window, CardImageHandle image) {
     if (art_texture) --art_textures;
-    art_texture.reset(texture);
-    if (art_texture) ++art_textures;
-    this->art = std::move(art);
+    art_texture.reset();
+    art = std::move(image);
+    if (!art) return;
+    art_texture.reset(window->createTextureFromImage(art->image));
+    ++art_textures;
   }
 
-  CardImageHandle art;
+  CardImageHandle art;  // declared first: it outlives the texture that reads it
   std::unique_ptr<QSGTexture> art_texture;
   std::vector<std::shared_ptr<QSGTexture>> shared;
 };
@@ -404,7 +407,7 @@ QSGImageNode* image_node(QQuickWindow* window, QSGTexture* texture, const QRectF
   QSGImageNode* node = window->createImageNode();
   node->setTexture(texture);
   node->setOwnsTexture(false);
-  node->setFiltering(QSGTexture::Linear);
+  node->setFiltering(QSGTexture::Nearest);  // drawn at its own pixel size
   node->setRect(rect);
   return node;
 }
@@ -418,10 +421,11 @@ QQuickItem* make_text_item(QQuickItem* owner) {
   QPointer<QQmlComponent>& component = components[engine];
   if (!component) {
     component = new QQmlComponent(engine, engine);
-    component->setData("import QtQuick\n"
-                       "Text { textFormat: Text.PlainText; color: \"white\"; wrapMode: Text.Wrap;"
-                       " verticalAlignment: Text.AlignVCenter; lineHeightMode: Text.FixedHeight }",
-                       QUrl());
+    component->setData(
+        "import QtQuick\n"
+        "Text { textFormat: Text.PlainText; color: \"white\"; wrapMode: Text.Wrap;"
+        " verticalAlignment: Text.AlignVCenter; lineHeightMode: Text.FixedHeight }",
+        QUrl());
   }
   QObject* object = component->create(qmlContext(owner));
   auto* item = qobject_cast<QQuickItem*>(object);
@@ -471,15 +475,16 @@ void CardItem::refresh() {
     return;
   }
   const qreal dpr = window()->effectiveDevicePixelRatio();
+  dpr_ = dpr;
   const CardFaceSpec spec = card_face_spec(card_, art_, CardFaceParams{}, view_->theme());
   const CardFaceLayout layout = card_face_layout(spec, size);
-  frame_ = card_frame_picture(QSize(std::max(1, qRound(size.width() * dpr)),
-                                    std::max(1, qRound(size.height() * dpr))),
-                              dpr, spec.border, spec.surface);
-  art_box_ = QRectF(1, 1, size.width() - 2, size.height() - 2);
-  veils_ = card_veil_picture(
-      QSize(card_art_pixels(size.width(), dpr), card_art_pixels(size.height(), dpr)), dpr,
-      spec.badge_veil);
+  // Every picture is drawn at its own pixel size (never scaled): the software renderer then copies
+  // it instead of filtering it. The art box is the box the art is decoded for.
+  const QSize art_pixels(card_art_pixels(size.width(), dpr), card_art_pixels(size.height(), dpr));
+  frame_ = card_frame_picture(art_pixels + QSize(2, 2) * dpr, dpr, spec.border, spec.surface);
+  art_pixels_ = art_pixels;
+  art_box_ = QRectF(1, 1, art_pixels.width() / dpr, art_pixels.height() / dpr);
+  veils_ = card_veil_picture(art_pixels, dpr, spec.badge_veil);
   const auto add = [this, dpr](const QRectF& box, QImage image) {
     const QRectF rect(box.topLeft(), QSizeF(image.width() / dpr, image.height() / dpr));
     pictures_.push_back(Picture{rect, std::move(image)});
@@ -526,14 +531,17 @@ QSGNode* CardItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     shared.push_back(std::move(texture));
   };
   // Frame, art, veils, badge row, marks; the name's text item draws above.
-  add_picture(frame_, QRectF(0, 0, width(), height()));
+  add_picture(frame_, QRectF(0, 0, frame_.width() / dpr_, frame_.height() / dpr_));
   const CardImageHandle art = art_ && !art_->image.isNull() ? art_ : nullptr;
-  if (art != node->art) {
-    // The texture adopts the decoded image itself: no copy is made.
-    node->set_art(art, art ? w->createTextureFromImage(art->image) : nullptr);
+  if (art != node->art) node->set_art(w, art);
+  if (node->art_texture) {
+    QSGImageNode* image = image_node(w, node->art_texture.get(), art_box_);
+    // Decoded for another box (it is being decoded again): scaled meanwhile.
+    if (node->art_texture->textureSize() != art_pixels_) image->setFiltering(QSGTexture::Linear);
+    node->appendChildNode(image);
   }
-  if (node->art_texture) node->appendChildNode(image_node(w, node->art_texture.get(), art_box_));
-  add_picture(veils_, art_box_);
+  add_picture(veils_, QRectF(art_box_.left(), art_box_.bottom() - veils_.height() / dpr_,
+                             art_box_.width(), veils_.height() / dpr_));
   for (const Picture& picture : pictures_) add_picture(picture.image, picture.rect);
   node->shared = std::move(shared);
   art_texture_size_ = node->art_texture ? node->art_texture->textureSize() : QSize();

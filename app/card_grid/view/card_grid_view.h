@@ -4,9 +4,9 @@
 // scroller), the row items, and the card items (drawn with scene-graph nodes) that forward hover,
 // focus and keys.
 #include <QtQml/qqmlregistration.h>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
-#include <QImage>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -197,6 +197,8 @@ class CardItem : public QQuickItem {
   QImage frame_;
   QImage veils_;
   QRectF art_box_;
+  QSize art_pixels_;
+  qreal dpr_ = 1;
   std::vector<Picture> pictures_;
   int node_updates_ = 0;
   QSize art_texture_size_;
