@@ -24,7 +24,8 @@ CardImageAnswer CardImages::load_card_image(const std::filesystem::path& source,
   std::string key = path;
   if (!fit.empty()) {
     key += '\n' + std::to_string(fit.width) + 'x' + std::to_string(fit.height) +
-           (fit.grayscale ? "g" : "");
+           (fit.grayscale ? "g" : "") +
+           (fit.corner_radius > 0 ? "r" + std::to_string(fit.corner_radius) : "");
   }
   auto it = entries_.find(key);
   if (it != entries_.end()) {

@@ -20,11 +20,14 @@ using CardImageHandle = std::shared_ptr<const CardImage>;
 enum class CardImageStatus : std::uint8_t { Loading, Loaded, Failed };
 
 // How a view shows an image: the box it fills, in device pixels (the image scaled to cover it and
-// cropped about its centre), and whether in grey. An empty box asks for the image as stored.
+// cropped about its centre), whether in grey, and the radius of the box's rounded corners in
+// device pixels (the corners outside it made transparent; 0 for square corners). An empty box asks
+// for the image as stored.
 struct CardImageFit {
   int width = 0;
   int height = 0;
   bool grayscale = false;
+  int corner_radius = 0;
 
   bool empty() const { return width <= 0 || height <= 0; }
   bool operator==(const CardImageFit&) const = default;

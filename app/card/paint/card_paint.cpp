@@ -34,6 +34,16 @@ QPainterPath rounded(const QRectF& r, qreal radius) {
   return path;
 }
 
+// The bottom shade over the art box: clear in the upper half, dark at the bottom.
+QLinearGradient bottom_shade(const QRectF& inner) {
+  QLinearGradient shade(inner.topLeft(), inner.bottomLeft());
+  shade.setColorAt(0, to_qcolor(rgb(0x090B18, 0)));
+  shade.setColorAt(0.5, to_qcolor(rgb(0x090B18, 0)));
+  shade.setColorAt(0.92, to_qcolor(rgb(0x090B18, 0xF2)));
+  shade.setColorAt(1, to_qcolor(rgb(0x090B18, 0xF2)));
+  return shade;
+}
+
 QByteArray with_colour(QByteArray svg, Rgba colour) {
   const std::string hex = format_rgba(Rgba{colour.r, colour.g, colour.b, 255});
   svg.replace("currentColor", QByteArray::fromStdString(hex));
@@ -92,7 +102,9 @@ namespace {
 const QImage& art_variant(const CardImage& art, QSize pixels, bool gray) {
   const std::uint64_t key = (static_cast<std::uint64_t>(pixels.width()) << 33) |
                             (static_cast<std::uint64_t>(pixels.height()) << 1) | (gray ? 1 : 0);
-  if (art.fit == CardImageFit{pixels.width(), pixels.height(), gray} && art.image.size() == pixels)
+  // Rounded corners of the decoded image lie outside the face's clip: any radius does.
+  if (art.fit.width == pixels.width() && art.fit.height == pixels.height() &&
+      art.fit.grayscale == gray && art.image.size() == pixels)
     return art.image;
   return art.variant(key, [&] {
     const QImage& source = art.image;
@@ -148,39 +160,6 @@ const FaceFonts& fonts() {
   return f;
 }
 
-void paint_badges(QPainter& p, const CardFaceSpec& spec, const QRectF& inner, qreal dpr) {
-  if (spec.badges.empty()) return;
-  const QFontMetricsF fm(fonts().small);
-  const qreal left = inner.left() + 8;
-  const qreal right = inner.right() - 8;
-  const qreal height = 3 + std::max<qreal>(12, fm.height()) + 3;
-  qreal x = left;
-  qreal y = inner.top() + 9;
-  p.setFont(fonts().small);
-  for (const BadgePill& pill : spec.badges) {
-    const QString label = QString::fromUtf8(pill.label.data(), static_cast<int>(pill.label.size()));
-    const qreal width = 6 + 12 + 4 + fm.horizontalAdvance(label) + 6;
-    if (x > left && x + width > right) {  // wraps onto a further line
-      x = left;
-      y += height + 3;
-    }
-    const QRectF box(x, y, width, height);
-    p.setPen(Qt::NoPen);
-    p.setBrush(to_qcolor(pill.fill));
-    p.drawRoundedRect(box, 4, 4);
-    const QRectF icon_box(x + 6, y + (height - 12) / 2, 12, 12);
-    draw_icon(p, icon_image(pill.icon, false, pill.ink, device_pixels(12, dpr)), icon_box);
-    p.setPen(to_qcolor(pill.ink));
-    p.drawText(QRectF(icon_box.right() + 4, y, width - 6 - 12 - 4, height),
-               Qt::AlignVCenter | Qt::AlignLeft, label);
-    x += width + 3;
-  }
-}
-
-QString qtext(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
 // Layers of text that a raised card draws again in every frame of its motion (name block, stat
 // panel) are drawn once into a picture and blended afterwards: text layout is the dearest part of
 // a frame. Only a few cards are raised at a time.
@@ -207,71 +186,68 @@ const QImage& cached_layer(const QString& key, QSizeF size, qreal dpr, Draw&& dr
   return cache.back().second;
 }
 
-void paint_name_block(QPainter& p, const CardFaceSpec& spec, const QRectF& inner, qreal dpr) {
-  if (!spec.name_block || spec.name_opacity <= 0) return;
-  const QFontMetricsF name_fm(fonts().name);
-  const QFontMetricsF mark_fm(fonts().small);
-  const qreal left = inner.left() + 12;
-  const qreal width = std::max<qreal>(0, inner.width() - 12 - 8);
-  const QString name = spec.card ? qtext(spec.card->name_text()) : QString();
-  const qreal line = 18 * 1.18;
-  const QRectF measured =
-      name_fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, name);
-  const int name_lines =
-      std::max(1, static_cast<int>(std::lround(measured.height() / name_fm.lineSpacing())));
-  const qreal name_height = line * name_lines;
+QString qtext(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
-  // Marks: dot, 4 px, label; 10 px between the marks, 4 px between lines when they wrap.
-  const qreal mark_height = std::max<qreal>(11, mark_fm.height());
-  struct Placed {
-    const CardMark* mark;
-    qreal x, y, width;
-  };
-  std::vector<Placed> placed;
-  qreal x = 0;
-  qreal y = 0;
-  for (const CardMark& mark : spec.marks) {
-    const qreal w = 11 + 4 + mark_fm.horizontalAdvance(qtext(mark.label));
-    if (x > 0 && x + w > width) {
-      x = 0;
-      y += mark_height + 4;
-    }
-    placed.push_back({&mark, x, y, w});
-    x += w + 10;
+// One pill in its box: rounded fill, icon, label.
+void draw_badge(QPainter& p, const BadgePill& pill, const QRectF& box, qreal dpr) {
+  p.save();
+  p.setFont(fonts().small);
+  p.setPen(Qt::NoPen);
+  p.setBrush(to_qcolor(pill.fill));
+  p.drawRoundedRect(box, 4, 4);
+  const QRectF icon_box(box.x() + 6, box.y() + (box.height() - 12) / 2, 12, 12);
+  draw_icon(p, icon_image(pill.icon, false, pill.ink, device_pixels(12, dpr)), icon_box);
+  p.setPen(to_qcolor(pill.ink));
+  p.drawText(QRectF(icon_box.right() + 4, box.y(), box.width() - 6 - 12 - 4, box.height()),
+             Qt::AlignVCenter | Qt::AlignLeft, qtext(pill.label));
+  p.restore();
+}
+
+// One mark in its box: dot (checked when earned), label.
+void draw_mark(QPainter& q, const CardMark& mark, const QRectF& box, qreal dpr) {
+  q.save();
+  q.setFont(fonts().small);
+  const qreal mark_height = box.height();
+  const QRectF dot(box.x() + 0.5, box.y() + (mark_height - 11) / 2 + 0.5, 10, 10);
+  q.setBrush(mark.earned ? QBrush(to_qcolor(mark.dot_fill)) : QBrush(Qt::NoBrush));
+  q.setPen(QPen(to_qcolor(mark.dot_border), 1));
+  q.drawEllipse(dot);
+  if (mark.earned) {
+    const QRectF check(dot.center().x() - 4, dot.center().y() - 4, 8, 8);
+    draw_icon(q, icon_image(BadgeIcon::Crown, true, kCardDarkText, device_pixels(8, dpr)), check);
   }
-  const qreal marks_height = y + mark_height;
-  const qreal bottom = inner.bottom() - spec.name_bottom;
-  const qreal top = bottom - marks_height - 7 - name_height;
+  q.setPen(to_qcolor(mark.text));
+  q.drawText(QRectF(box.x() + 15, box.y(), box.width() - 15, mark_height),
+             Qt::AlignVCenter | Qt::AlignLeft, qtext(mark.label));
+  q.restore();
+}
 
-  const QRectF block(left, top, width, bottom - top);
+void paint_badges(QPainter& p, const CardFaceSpec& spec, const CardFaceLayout& layout, qreal dpr) {
+  for (std::size_t i = 0; i < spec.badges.size() && i < layout.badges.size(); ++i) {
+    draw_badge(p, spec.badges[i], layout.badges[i], dpr);
+  }
+}
+
+void paint_name_block(QPainter& p, const CardFaceSpec& spec, const CardFaceLayout& layout,
+                      qreal dpr) {
+  if (!spec.name_block || spec.name_opacity <= 0) return;
+  const QString name = spec.card ? qtext(spec.card->name_text()) : QString();
+  const QRectF block = layout.name_block;
   const auto draw = [&](QPainter& q, QPointF origin) {
     q.setFont(fonts().name);
     q.setPen(QColor(255, 255, 255));
-    q.drawText(QRectF(left, top, width, name_height).translated(-origin),
-               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, name);
-    const qreal marks_top = top + name_height + 7;
-    q.setFont(fonts().small);
-    for (const Placed& m : placed) {
-      const qreal mx = left + m.x - origin.x();
-      const qreal my = marks_top + m.y - origin.y();
-      const QRectF dot(mx + 0.5, my + (mark_height - 11) / 2 + 0.5, 10, 10);
-      q.setBrush(m.mark->earned ? QBrush(to_qcolor(m.mark->dot_fill)) : QBrush(Qt::NoBrush));
-      q.setPen(QPen(to_qcolor(m.mark->dot_border), 1));
-      q.drawEllipse(dot);
-      if (m.mark->earned) {
-        const QRectF check(dot.center().x() - 4, dot.center().y() - 4, 8, 8);
-        draw_icon(q, icon_image(BadgeIcon::Crown, true, kCardDarkText, device_pixels(8, dpr)),
-                  check);
-      }
-      q.setPen(to_qcolor(m.mark->text));
-      q.drawText(QRectF(mx + 15, my, m.width - 15, mark_height), Qt::AlignVCenter | Qt::AlignLeft,
-                 qtext(m.mark->label));
+    q.drawText(layout.name.translated(-origin), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter,
+               name);
+    for (std::size_t i = 0; i < spec.marks.size(); ++i) {
+      draw_mark(q, spec.marks[i], layout.marks[i].translated(-origin), dpr);
     }
   };
   p.save();
   p.setOpacity(p.opacity() * spec.name_opacity);
   if (spec.a > 0) {
-    QString key = QStringLiteral("name|%1|%2|%3").arg(name).arg(width).arg(dpr);
+    QString key = QStringLiteral("name|%1|%2|%3").arg(name).arg(layout.name.width()).arg(dpr);
     for (const CardMark& mark : spec.marks) {
       key += QStringLiteral("|%1:%2").arg(mark.earned).arg(mark.dot_fill.a);
     }
@@ -336,6 +312,152 @@ void paint_stat_panel(QPainter& p, const CardFaceSpec& spec, const QRectF& inner
 }
 
 }  // namespace
+
+CardFaceLayout card_face_layout(const CardFaceSpec& spec, QSizeF size) {
+  CardFaceLayout out;
+  const QRectF inner = inner_box(size);
+  // Badge row: pills left to right from the top left, wrapping onto further lines.
+  {
+    const QFontMetricsF fm(fonts().small);
+    const qreal left = inner.left() + 8;
+    const qreal right = inner.right() - 8;
+    const qreal height = 3 + std::max<qreal>(12, fm.height()) + 3;
+    qreal x = left;
+    qreal y = inner.top() + 9;
+    for (const BadgePill& pill : spec.badges) {
+      const qreal width = 6 + 12 + 4 + fm.horizontalAdvance(qtext(pill.label)) + 6;
+      if (x > left && x + width > right) {
+        x = left;
+        y += height + 3;
+      }
+      out.badges.emplace_back(x, y, width, height);
+      x += width + 3;
+    }
+  }
+  // Name block: the name (wrapped), then the marks (dot, 4 px, label; 10 px between the marks,
+  // 4 px between lines when they wrap), above the bottom of the face.
+  const QFontMetricsF name_fm(fonts().name);
+  const QFontMetricsF mark_fm(fonts().small);
+  const qreal left = inner.left() + 12;
+  const qreal width = std::max<qreal>(0, inner.width() - 12 - 8);
+  const QString name = spec.card ? qtext(spec.card->name_text()) : QString();
+  const qreal line = 18 * 1.18;
+  const QRectF measured =
+      name_fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, name);
+  out.name_lines =
+      std::max(1, static_cast<int>(std::lround(measured.height() / name_fm.lineSpacing())));
+  const qreal name_height = line * out.name_lines;
+  const qreal mark_height = std::max<qreal>(11, mark_fm.height());
+  qreal x = 0;
+  qreal y = 0;
+  std::vector<QRectF> marks;
+  for (const CardMark& mark : spec.marks) {
+    const qreal w = 11 + 4 + mark_fm.horizontalAdvance(qtext(mark.label));
+    if (x > 0 && x + w > width) {
+      x = 0;
+      y += mark_height + 4;
+    }
+    marks.emplace_back(x, y, w, mark_height);
+    x += w + 10;
+  }
+  const qreal marks_height = y + mark_height;
+  const qreal bottom = inner.bottom() - spec.name_bottom;
+  const qreal top = bottom - marks_height - 7 - name_height;
+  out.name_block = QRectF(left, top, width, bottom - top);
+  out.name = QRectF(left, top, width, name_height);
+  for (QRectF& m : marks) m.translate(left, top + name_height + 7);
+  out.marks = std::move(marks);
+  return out;
+}
+
+namespace {
+
+// A picture of `pixels` (logical size pixels / dpr) drawn by `draw`, kept in a small cache under
+// `key`: the node-drawn faces share these pictures, so the cache holds one per size and theme.
+template <class Draw>
+QImage shared_picture(const QString& key, QSize pixels, qreal dpr, Draw&& draw) {
+  static std::vector<std::pair<QString, QImage>> cache;
+  for (const auto& [k, image] : cache) {
+    if (k == key) return image;
+  }
+  if (cache.size() >= 48) cache.erase(cache.begin());
+  QImage image(std::max(1, pixels.width()), std::max(1, pixels.height()),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p, QSizeF(image.width() / dpr, image.height() / dpr));
+  }
+  cache.emplace_back(key, image);
+  return image;
+}
+
+QSize picture_pixels(QSizeF logical, qreal dpr) {
+  return QSize(static_cast<int>(std::ceil(logical.width() * dpr - 0.01)),
+               static_cast<int>(std::ceil(logical.height() * dpr - 0.01)));
+}
+
+}  // namespace
+
+QImage card_frame_picture(QSize pixels, qreal dpr, Rgba border, Rgba surface) {
+  const QString key = QStringLiteral("frame|%1x%2|%3|%4|%5")
+                          .arg(pixels.width())
+                          .arg(pixels.height())
+                          .arg(dpr)
+                          .arg(QString::fromStdString(format_rgba(border)),
+                               QString::fromStdString(format_rgba(surface)));
+  return shared_picture(key, pixels, dpr, [&](QPainter& p, QSizeF size) {
+    p.fillPath(rounded(QRectF(QPointF(0, 0), size), kCardRadius), to_qcolor(border));
+    p.fillPath(rounded(inner_box(size), kCardInnerRadius), to_qcolor(surface));
+  });
+}
+
+QImage card_veil_picture(QSize pixels, qreal dpr, bool badge_veil) {
+  const QString key = QStringLiteral("veil|%1x%2|%3|%4")
+                          .arg(pixels.width())
+                          .arg(pixels.height())
+                          .arg(dpr)
+                          .arg(badge_veil);
+  // Without the badge veil the upper half is clear: the picture holds the lower half only.
+  const int skipped = badge_veil ? 0 : pixels.height() / 2;
+  return shared_picture(
+      key, QSize(pixels.width(), pixels.height() - skipped), dpr, [&](QPainter& p, QSizeF) {
+        const QRectF box(0, -skipped / dpr, pixels.width() / dpr, pixels.height() / dpr);
+        const QPainterPath path = rounded(box, kCardInnerRadius);
+        if (badge_veil) p.fillPath(path, to_qcolor(CardFaceSpec{}.badge_veil_colour));
+        p.fillPath(path, bottom_shade(box));
+      });
+}
+
+QImage card_badge_picture(const BadgePill& pill, QSizeF box, qreal dpr) {
+  const QString key = QStringLiteral("badge|%1|%2|%3|%4")
+                          .arg(static_cast<int>(pill.badge))
+                          .arg(box.width())
+                          .arg(box.height())
+                          .arg(dpr);
+  return shared_picture(key, picture_pixels(box, dpr), dpr, [&](QPainter& p, QSizeF) {
+    draw_badge(p, pill, QRectF(QPointF(0, 0), box), dpr);
+  });
+}
+
+QImage card_mark_picture(const CardMark& mark, QSizeF box, qreal dpr) {
+  const QString key = QStringLiteral("mark|%1|%2|%3|%4|%5|%6")
+                          .arg(qtext(mark.label))
+                          .arg(mark.earned)
+                          .arg(mark.dot_fill.a)
+                          .arg(box.width())
+                          .arg(box.height())
+                          .arg(dpr);
+  return shared_picture(key, picture_pixels(box, dpr), dpr, [&](QPainter& p, QSizeF) {
+    draw_mark(p, mark, QRectF(QPointF(0, 0), box), dpr);
+  });
+}
+
+QFont card_name_font() {
+  return fonts().name;
+}
 
 QFont card_font(qreal pixel_size, bool semibold) {
   QFont font(QStringLiteral("Inter Variable"));
@@ -447,18 +569,12 @@ void paint_card_face(QPainter& p, const CardFaceSpec& spec, QSizeF size) {
   // 2. Badge veil.
   if (spec.badge_veil) p.fillPath(inner_path, to_qcolor(spec.badge_veil_colour));
   // 3. Bottom shade.
-  {
-    QLinearGradient shade(inner.topLeft(), inner.bottomLeft());
-    shade.setColorAt(0, to_qcolor(rgb(0x090B18, 0)));
-    shade.setColorAt(0.5, to_qcolor(rgb(0x090B18, 0)));
-    shade.setColorAt(0.92, to_qcolor(rgb(0x090B18, 0xF2)));
-    shade.setColorAt(1, to_qcolor(rgb(0x090B18, 0xF2)));
-    p.fillPath(inner_path, shade);
-  }
+  p.fillPath(inner_path, bottom_shade(inner));
+  const CardFaceLayout layout = card_face_layout(spec, size);
   // 4. Badge row.
-  paint_badges(p, spec, inner, dpr);
+  paint_badges(p, spec, layout, dpr);
   // 5. Name block.
-  paint_name_block(p, spec, inner, dpr);
+  paint_name_block(p, spec, layout, dpr);
   // 6. Stat panel.
   paint_stat_panel(p, spec, inner, dpr);
   // 7. Corner mask: paints the corners outside the rounded box that the grown art reaches.

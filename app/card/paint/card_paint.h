@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QSizeF>
+#include <vector>
 
 #include "app/card/face.h"
 
@@ -15,6 +16,29 @@ namespace th {
 void paint_card_face(QPainter& painter, const CardFaceSpec& spec, QSizeF size);
 // The drop shadows of a raised card (they reach outside the box), then its face.
 void paint_card_with_glow(QPainter& painter, const CardFaceSpec& spec, QSizeF size);
+
+// Where a face of `size` places its badge pills (one box per pill of the spec), its name (the
+// box of its wrapped lines) and its marks (one box per mark: dot and label).
+struct CardFaceLayout {
+  std::vector<QRectF> badges;
+  QRectF name;
+  int name_lines = 1;
+  std::vector<QRectF> marks;
+  QRectF name_block;  // the name and the marks
+};
+CardFaceLayout card_face_layout(const CardFaceSpec& spec, QSizeF size);
+
+// The pictures a face drawn with scene-graph nodes is made of, the same for every card of a size
+// and theme (kept in a small cache, shared): the frame (border and surface, rounded, transparent
+// outside) at the card's size in device pixels; the veils over the art box (the badge veil when
+// asked, then the bottom shade, rounded; without the badge veil only the lower half of the box,
+// the upper half being clear); one badge pill in its box; one mark in its box.
+QImage card_frame_picture(QSize pixels, qreal dpr, Rgba border, Rgba surface);
+QImage card_veil_picture(QSize pixels, qreal dpr, bool badge_veil);
+QImage card_badge_picture(const BadgePill& pill, QSizeF box, qreal dpr);
+QImage card_mark_picture(const CardMark& mark, QSizeF box, qreal dpr);
+// The font of the card's name.
+QFont card_name_font();
 
 // The blurred picture of one shadow of a box of `size` with 10 px corners, in the shadow's colour
 // at full alpha (the painter applies the alpha); its origin lies at `origin` relative to the box.

@@ -1,11 +1,21 @@
 #include "app/card_grid/view/card_grid_view.h"
 
+#include <QHash>
 #include <QKeyEvent>
-#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGNode>
+#include <QSGTexture>
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 
 #include "app/card/paint/card_paint.h"
+#include "app/card_images/qt/qt_card_images.h"
 #include "app/theme/palette.h"
 
 namespace th {
@@ -192,7 +202,10 @@ void CardGridView::lay_out_rows() {
     // Rows the list has just let go of wait for their deletion: they are no longer drawn.
     if (frame_.empty || row->row() < 0 || static_cast<std::size_t>(row->row()) < frame_.first ||
         static_cast<std::size_t>(row->row()) >= frame_.last) {
-      for (CardItem* card : row->cards()) card->setVisible(false);
+      for (CardItem* card : row->cards()) {
+        card->setVisible(false);
+        card->release();
+      }
       continue;
     }
     row->sync(grid_->card_grid_row(static_cast<std::size_t>(row->row()), frame_.layout),
@@ -306,7 +319,10 @@ void CardRowItem::componentComplete() {
 void CardRowItem::sync(const CardGridRow& row, const CardGridLayout& layout, CardImages* images) {
   const std::size_t columns = row.cells.size();
   while (cards_.size() < columns) cards_.push_back(new CardItem(view_, this));
-  for (std::size_t c = columns; c < cards_.size(); ++c) cards_[c]->setVisible(false);
+  for (std::size_t c = columns; c < cards_.size(); ++c) {
+    cards_[c]->setVisible(false);
+    cards_[c]->release();
+  }
   // The cards share the row's width (flex 1 1 0) and keep the card's aspect ratio.
   const qreal gap = layout.gap;
   const qreal inner = width() - row.right_padding;
@@ -318,7 +334,10 @@ void CardRowItem::sync(const CardGridRow& row, const CardGridLayout& layout, Car
     const CardGridCell& cell = row.cells[c];
     CardItem* item = cards_[c];
     item->setVisible(!cell.filler);
-    if (cell.filler) continue;
+    if (cell.filler) {
+      item->release();
+      continue;
+    }
     item->setPosition(QPointF(static_cast<qreal>(c) * (card_width + gap), cell.top_offset));
     item->setSize(QSizeF(card_width, card_height));
     std::shared_ptr<const CardModel> model(list, &(*list)[cell.card_index]);
@@ -326,19 +345,104 @@ void CardRowItem::sync(const CardGridRow& row, const CardGridLayout& layout, Car
     CardImageHandle art;
     if (images && model->image) {
       const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+      // The decoder rounds the art's corners: the card draws the image as it comes.
       const CardImageFit fit{card_art_pixels(card_width, dpr), card_art_pixels(card_height, dpr),
-                             model->has_badges()};
+                             model->has_badges(), qRound(kCardInnerRadius * dpr)};
       art = images->load_card_image(*model->image, fit).image;
     }
     item->set_card(std::move(model), cell.card_index, std::move(art));
   }
 }
 
-CardItem::CardItem(CardGridView* view, QQuickItem* parent)
-    : QQuickPaintedItem(parent), view_(view) {
+namespace {
+
+std::atomic<int> art_textures{0};
+
+// The nodes of one card. The art texture is the card's own; the pictures' textures are shared by
+// the cards of the window and go with the last card that draws them. A transform node (identity)
+// rather than a plain one: the software renderer places the children added to a node that is
+// already in the tree by the state of that node, which it keeps for transform nodes only.
+class CardNode final : public QSGTransformNode {
+ public:
+  ~CardNode() override {
+    clear_children();
+    if (art_texture) --art_textures;
+  }
+  void clear_children() {
+    while (QSGNode* child = firstChild()) {
+      removeChildNode(child);
+      delete child;
+    }
+  }
+  // The texture of the art adopts the decoded image: the pixels are not copied.
+  void set_art(QQuickWindow* window, CardImageHandle image) {
+    if (art_texture) --art_textures;
+    art_texture.reset();
+    art = std::move(image);
+    if (!art) return;
+    art_texture.reset(window->createTextureFromImage(art->image));
+    ++art_textures;
+  }
+
+  CardImageHandle art;  // declared first: it outlives the texture that reads it
+  std::unique_ptr<QSGTexture> art_texture;
+  std::vector<std::shared_ptr<QSGTexture>> shared;
+};
+
+// The window's texture of a shared picture, made at its first use; it goes when no card draws it.
+// Used on the render thread.
+std::shared_ptr<QSGTexture> shared_texture(QQuickWindow* window, const QImage& image) {
+  static std::mutex mutex;
+  static std::map<std::pair<QQuickWindow*, qint64>, std::weak_ptr<QSGTexture>> textures;
+  std::lock_guard lock(mutex);
+  std::erase_if(textures, [](const auto& entry) { return entry.second.expired(); });
+  std::weak_ptr<QSGTexture>& slot = textures[{window, image.cacheKey()}];
+  if (std::shared_ptr<QSGTexture> texture = slot.lock()) return texture;
+  std::shared_ptr<QSGTexture> texture(window->createTextureFromImage(image));
+  slot = texture;
+  return texture;
+}
+
+QSGImageNode* image_node(QQuickWindow* window, QSGTexture* texture, const QRectF& rect) {
+  QSGImageNode* node = window->createImageNode();
+  node->setTexture(texture);
+  node->setOwnsTexture(false);
+  node->setFiltering(QSGTexture::Nearest);  // drawn at its own pixel size
+  node->setRect(rect);
+  return node;
+}
+
+// A plain text item made from QML (Qt Quick has no public C++ text item), one component per
+// engine.
+QQuickItem* make_text_item(QQuickItem* owner) {
+  QQmlEngine* engine = qmlEngine(owner);
+  if (!engine) return nullptr;
+  static QHash<QQmlEngine*, QPointer<QQmlComponent>> components;
+  QPointer<QQmlComponent>& component = components[engine];
+  if (!component) {
+    component = new QQmlComponent(engine, engine);
+    component->setData(
+        "import QtQuick\n"
+        "Text { textFormat: Text.PlainText; color: \"white\"; wrapMode: Text.Wrap;"
+        " verticalAlignment: Text.AlignVCenter; lineHeightMode: Text.FixedHeight }",
+        QUrl());
+  }
+  QObject* object = component->create(qmlContext(owner));
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (!item) delete object;
+  return item;
+}
+
+}  // namespace
+
+int CardItem::art_textures_alive() {
+  return art_textures.load();
+}
+
+CardItem::CardItem(CardGridView* view, QQuickItem* parent) : QQuickItem(parent), view_(view) {
+  setFlag(ItemHasContents, true);
   setAcceptHoverEvents(true);
   setActiveFocusOnTab(true);
-  setAntialiasing(true);
 }
 
 void CardItem::set_card(std::shared_ptr<const CardModel> card, std::size_t index,
@@ -352,14 +456,106 @@ void CardItem::set_card(std::shared_ptr<const CardModel> card, std::size_t index
   art_ = std::move(art);
   index_ = index;
   dark_ = dark;
-  update();
+  refresh();
 }
 
-void CardItem::paint(QPainter* painter) {
-  if (!card_ || !view_) return;
-  ++paints_;
+void CardItem::release() {
+  if (!card_ && !art_) return;
+  set_card(nullptr, 0, nullptr);
+}
+
+void CardItem::refresh() {
+  update();
+  pictures_.clear();
+  frame_ = {};
+  veils_ = {};
+  const QSizeF size(width(), height());
+  if (!card_ || !view_ || !window() || size.width() <= 2 || size.height() <= 2) {
+    if (name_) name_->setProperty("text", QString());
+    return;
+  }
+  const qreal dpr = window()->effectiveDevicePixelRatio();
+  dpr_ = dpr;
   const CardFaceSpec spec = card_face_spec(card_, art_, CardFaceParams{}, view_->theme());
-  paint_card_face(*painter, spec, size());
+  const CardFaceLayout layout = card_face_layout(spec, size);
+  // Every picture is drawn at its own pixel size (never scaled): the software renderer then copies
+  // it instead of filtering it. The art box is the box the art is decoded for.
+  const QSize art_pixels(card_art_pixels(size.width(), dpr), card_art_pixels(size.height(), dpr));
+  frame_ = card_frame_picture(art_pixels + QSize(2, 2) * dpr, dpr, spec.border, spec.surface);
+  art_pixels_ = art_pixels;
+  art_box_ = QRectF(1, 1, art_pixels.width() / dpr, art_pixels.height() / dpr);
+  veils_ = card_veil_picture(art_pixels, dpr, spec.badge_veil);
+  const auto add = [this, dpr](const QRectF& box, QImage image) {
+    const QRectF rect(box.topLeft(), QSizeF(image.width() / dpr, image.height() / dpr));
+    pictures_.push_back(Picture{rect, std::move(image)});
+  };
+  for (std::size_t i = 0; i < spec.badges.size(); ++i) {
+    add(layout.badges[i], card_badge_picture(spec.badges[i], layout.badges[i].size(), dpr));
+  }
+  for (std::size_t i = 0; i < spec.marks.size(); ++i) {
+    add(layout.marks[i], card_mark_picture(spec.marks[i], layout.marks[i].size(), dpr));
+  }
+  if (!name_) {
+    name_ = make_text_item(view_);
+    if (name_) {
+      name_->setParent(this);
+      name_->setParentItem(this);
+      name_->setObjectName(QStringLiteral("card-name"));
+      name_->setProperty("font", card_name_font());
+    }
+  }
+  if (name_) {
+    name_->setPosition(layout.name.topLeft());
+    name_->setSize(layout.name.size());
+    name_->setProperty("lineHeight", layout.name.height() / layout.name_lines);
+    name_->setProperty("text", QString::fromStdString(std::string(card_->name_text())));
+  }
+}
+
+QSGNode* CardItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  ++node_updates_;
+  auto* node = static_cast<CardNode*>(old);
+  QQuickWindow* w = window();
+  if (!card_ || !w || !isVisible() || frame_.isNull()) {
+    delete node;
+    art_texture_size_ = QSize();
+    return nullptr;
+  }
+  if (!node) node = new CardNode;
+  node->clear_children();
+  std::vector<std::shared_ptr<QSGTexture>> shared;
+  const auto add_picture = [&](const QImage& image, const QRectF& rect) {
+    std::shared_ptr<QSGTexture> texture = shared_texture(w, image);
+    if (!texture) return;
+    node->appendChildNode(image_node(w, texture.get(), rect));
+    shared.push_back(std::move(texture));
+  };
+  // Frame, art, veils, badge row, marks; the name's text item draws above.
+  add_picture(frame_, QRectF(0, 0, frame_.width() / dpr_, frame_.height() / dpr_));
+  const CardImageHandle art = art_ && !art_->image.isNull() ? art_ : nullptr;
+  if (art != node->art) node->set_art(w, art);
+  if (node->art_texture) {
+    QSGImageNode* image = image_node(w, node->art_texture.get(), art_box_);
+    // Decoded for another box (it is being decoded again): scaled meanwhile.
+    if (node->art_texture->textureSize() != art_pixels_) image->setFiltering(QSGTexture::Linear);
+    node->appendChildNode(image);
+  }
+  add_picture(veils_, QRectF(art_box_.left(), art_box_.bottom() - veils_.height() / dpr_,
+                             art_box_.width(), veils_.height() / dpr_));
+  for (const Picture& picture : pictures_) add_picture(picture.image, picture.rect);
+  node->shared = std::move(shared);
+  art_texture_size_ = node->art_texture ? node->art_texture->textureSize() : QSize();
+  return node;
+}
+
+void CardItem::geometryChange(const QRectF& now, const QRectF& before) {
+  QQuickItem::geometryChange(now, before);
+  if (now.size() != before.size()) refresh();
+}
+
+void CardItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) refresh();
 }
 
 void CardItem::hoverEnterEvent(QHoverEvent* event) {
@@ -373,12 +569,12 @@ void CardItem::hoverLeaveEvent(QHoverEvent* event) {
 }
 
 void CardItem::focusInEvent(QFocusEvent* event) {
-  QQuickPaintedItem::focusInEvent(event);
+  QQuickItem::focusInEvent(event);
   if (view_) view_->card_focused(champion_id(), true, event->reason());
 }
 
 void CardItem::focusOutEvent(QFocusEvent* event) {
-  QQuickPaintedItem::focusOutEvent(event);
+  QQuickItem::focusOutEvent(event);
   if (view_) view_->card_focused(champion_id(), false, event->reason());
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The Qt side of a card grid: the view item that runs the grid's renders and lays out the rows it
 // builds (in its own virtual list, as whole rows, or as the rows visible through the page's
-// scroller), the row items, and the painted card items that forward hover, focus and keys.
+// scroller), the row items, and the card items (drawn with scene-graph nodes) that forward hover,
+// focus and keys.
 #include <QtQml/qqmlregistration.h>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickPaintedItem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -141,22 +142,37 @@ class CardRowItem : public QQuickItem {
   std::vector<CardItem*> cards_;
 };
 
-class CardItem : public QQuickPaintedItem {
+// A card of the grid, drawn with scene-graph nodes only: its art is a texture that adopts the
+// decoded image (fitted to the art box, rounded by the decoder), the frame, veils, badge pills and
+// marks are pictures shared by every card of a size and theme, the name is a text item. Nothing is
+// painted into a buffer of the card's own.
+class CardItem : public QQuickItem {
   Q_OBJECT
 
  public:
   CardItem(CardGridView* view, QQuickItem* parent);
   void set_card(std::shared_ptr<const CardModel> card, std::size_t index, CardImageHandle art);
+  // Lets go of the card: its art, its name and, at the next frame, its nodes and texture.
+  void release();
   // The art the card draws: decoded for its art box, or none while it loads.
   const CardImageHandle& art() const { return art_; }
   std::int32_t champion_id() const { return card_ ? card_->champion_id : 0; }
   std::size_t card_index() const { return index_; }
   const std::shared_ptr<const CardModel>& card() const { return card_; }
   bool has_art() const { return art_ != nullptr; }
-  void paint(QPainter* painter) override;
-  int paint_count() const { return paints_; }
+  // Updates of the card's nodes so far, and the size of the art texture they hold (empty when
+  // none).
+  int node_update_count() const { return node_updates_; }
+  QSize art_texture_size() const { return art_texture_size_; }
+  // The name's text item (null before the card has a window).
+  QQuickItem* name_item() const { return name_; }
+  // Art textures held by the nodes of every card now.
+  static int art_textures_alive();
 
  protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
   void hoverEnterEvent(QHoverEvent* event) override;
   void hoverLeaveEvent(QHoverEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -164,12 +180,28 @@ class CardItem : public QQuickPaintedItem {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Lays out the face for the card, size and theme: its shared pictures and the name's text item.
+  void refresh();
+
+  struct Picture {
+    QRectF rect;
+    QImage image;
+  };
   QPointer<CardGridView> view_;
   std::shared_ptr<const CardModel> card_;
   CardImageHandle art_;
   std::size_t index_ = 0;
   bool dark_ = false;
-  int paints_ = 0;
+  QPointer<QQuickItem> name_;
+  // What the nodes draw, read at the next sync.
+  QImage frame_;
+  QImage veils_;
+  QRectF art_box_;
+  QSize art_pixels_;
+  qreal dpr_ = 1;
+  std::vector<Picture> pictures_;
+  int node_updates_ = 0;
+  QSize art_texture_size_;
 };
 
 }  // namespace th

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMetaObject>
+#include <QPainter>
+#include <QPainterPath>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -52,10 +54,30 @@ QImage decode_card_image(const std::filesystem::path& path, const CardImageFit& 
   }
   QImage image = reader.read();
   if (image.isNull()) return {};
-  const QImage::Format format =
-      image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-  if (fit.grayscale) return grayscale_card_image(image);
-  return image.format() == format ? image : image.convertToFormat(format);
+  const QImage::Format format = image.hasAlphaChannel() || fit.corner_radius > 0
+                                    ? QImage::Format_ARGB32_Premultiplied
+                                    : QImage::Format_RGB32;
+  if (fit.grayscale) {
+    image = grayscale_card_image(image);
+  } else if (image.format() != format) {
+    image = image.convertToFormat(format);
+  }
+  if (fit.corner_radius > 0) round_card_image_corners(image, fit.corner_radius);
+  return image;
+}
+
+void round_card_image_corners(QImage& image, int radius) {
+  if (image.format() != QImage::Format_ARGB32_Premultiplied)
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRectF box(0, 0, image.width(), image.height());
+  QPainterPath outside;
+  outside.addRect(box);
+  outside.addRoundedRect(box, radius, radius);
+  outside.setFillRule(Qt::OddEvenFill);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+  p.fillPath(outside, Qt::black);
 }
 
 namespace {

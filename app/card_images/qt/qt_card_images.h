@@ -43,8 +43,8 @@ struct CardImage {
 
 // Reads the file and decodes it; a null image for any failure. Runs on any thread. With a box,
 // the decoder itself scales the image to cover the box and clips it to the box about the centre
-// (a JPEG is decoded at the reduced size), so no full-size image is kept; then the grey of the
-// fit is applied.
+// (a JPEG is decoded at the reduced size), so no full-size image is kept; then the grey and the
+// rounded corners of the fit are applied.
 QImage decode_card_image(const std::filesystem::path& path, const CardImageFit& fit = {});
 
 // The cover of a `source`-sized image over `box`: the size it is scaled to and the part of that
@@ -54,6 +54,9 @@ struct CoverScale {
   QRect clip;
 };
 CoverScale cover_scale(QSize source, QSize box);
+
+// Makes the corners of `image` outside a rounded box of that radius (device pixels) transparent.
+void round_card_image_corners(QImage& image, int radius);
 
 // The grey copy of an image the card face draws for a badged card (Rec. 709 luma, alpha kept).
 QImage grayscale_card_image(const QImage& image);

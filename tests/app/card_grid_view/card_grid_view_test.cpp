@@ -3,6 +3,7 @@
 #include <QTest>
 #include <set>
 
+#include "app/card/paint/card_paint.h"
 #include "app/card_images/qt/qt_card_images.h"
 #include "tests/app/card_grid_view/grid_window.h"
 
@@ -61,6 +62,60 @@ TEST(CardGridWindow, OnlyTheVisibleRowsExist) {
   // The image cache holds the art of what is shown, not of every card seen so far.
   ASSERT_TRUE(w.wait_for_art());
   EXPECT_LE(w.grid().images()->entry_count(), 18u);
+}
+
+// A card draws with scene-graph nodes, its art a texture of the decoded image at the art box's
+// size, and holds no picture of its own face; a card whose row leaves the view lets go of its
+// texture and its art.
+TEST(CardGridWindow, CardsDrawTheirArtTextureAndDropItWithTheirRow) {
+  GridWindow w(QSize(1400, 900), false);
+  ASSERT_NE(w.window(), nullptr) << w.harness().warnings().join("\n").toStdString();
+  ASSERT_TRUE(w.wait_for_art());
+  const QImage shot = w.harness().grab(w.window());
+  const qreal dpr = w.window()->effectiveDevicePixelRatio();
+  const std::vector<CardItem*> cards = w.view()->card_items();
+  ASSERT_EQ(cards.size(), 18u);
+  EXPECT_EQ(CardItem::art_textures_alive(), 18);
+  std::vector<std::weak_ptr<const CardImage>> first_rows_art;
+  for (CardItem* card : cards) {
+    SCOPED_TRACE(card->objectName().toStdString());
+    EXPECT_FALSE(card->inherits("QQuickPaintedItem"));
+    ASSERT_TRUE(card->has_art());
+    const QSize art_box(card_art_pixels(card->width(), dpr), card_art_pixels(card->height(), dpr));
+    EXPECT_EQ(card->art()->image.size(), art_box);
+    EXPECT_EQ(card->art_texture_size(), art_box);
+    ASSERT_NE(card->name_item(), nullptr);
+    EXPECT_EQ(card->name_item()->property("text").toString().toStdString(),
+              std::string(card->card()->name_text()));
+    first_rows_art.push_back(card->art());
+
+    // In the window: the page through the rounded corner, and the art's own pixels in its upper
+    // part where no veil lies (a badged card's veil covers its whole art).
+    const QRectF r = w.card_rect(card->champion_id());
+    const QColor page = shot.pixelColor((QPointF(r.x() - 3, r.y() + 1) * dpr).toPoint());
+    EXPECT_EQ(shot.pixelColor((QPointF(r.x() + 0.6, r.y() + 0.6) * dpr).toPoint()), page);
+    if (card->card()->has_badges()) continue;
+    const QPointF probe(r.x() + 0.5 * r.width(), r.y() + 0.2 * r.height());
+    const QPoint in_art(qRound((probe.x() - r.x() - 1) * dpr),
+                        qRound((probe.y() - r.y() - 1) * dpr));
+    const QColor drawn = shot.pixelColor((probe * dpr).toPoint());
+    bool found = false;  // the nearest pixel, within the rounding of the card's place
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx)
+        found |= card->art()->image.pixelColor(in_art + QPoint(dx, dy)) == drawn;
+    }
+    EXPECT_TRUE(found) << drawn.name().toStdString();
+  }
+
+  QObject* list = QmlHarness::find(w.view(), "cards");
+  ASSERT_NE(list, nullptr);
+  list->setProperty("contentY", 302.725 * 20);
+  w.harness().grab(w.window());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the released rows
+  ASSERT_TRUE(w.wait_for_art());
+  EXPECT_EQ(built_rows(w.view()), (std::set<int>{20, 21, 22}));
+  EXPECT_EQ(CardItem::art_textures_alive(), 18);
+  for (const auto& art : first_rows_art) EXPECT_TRUE(art.expired());
 }
 
 TEST(CardGridWindow, HoverRaisesTheCardAndThenNothingIsDrawn) {

@@ -92,6 +92,10 @@ TEST(CardImages, AnotherBoxLoadsAgainWhileThePreviousImageAnswers) {
   EXPECT_EQ(f.cache.load_card_image("/cards/Ahri.jpg", {200, 300, true}).status,
             CardImageStatus::Loading);
   EXPECT_EQ(f.loader->requests.size(), 3u);
+  // So are its rounded corners.
+  EXPECT_EQ(f.cache.load_card_image("/cards/Ahri.jpg", {200, 300, true, 9}).status,
+            CardImageStatus::Loading);
+  EXPECT_EQ(f.loader->requests.size(), 4u);
 }
 
 TEST(CardImages, KeepsOnlyWhatThePreviousFrameRequested) {

@@ -273,6 +273,17 @@ TEST(QtCardImageLoader, DecodesToTheBoxItIsShownIn) {
   ASSERT_EQ(gray.size(), QSize(100, 100));
   const QColor g = gray.pixelColor(50, 50);
   EXPECT_TRUE(g.red() == g.green() && g.green() == g.blue()) << g.name().toStdString();
+  // Rounded corners, in colour and in grey: clear outside the radius, untouched inside.
+  for (const bool grey : {false, true}) {
+    const QImage rounded = decode_card_image(path, {100, 100, grey, 9});
+    ASSERT_EQ(rounded.size(), QSize(100, 100));
+    ASSERT_TRUE(rounded.hasAlphaChannel());
+    for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 99), QPoint(99, 99)})
+      EXPECT_EQ(qAlpha(rounded.pixel(corner)), 0) << grey;
+    for (const QPoint inside : {QPoint(9, 9), QPoint(50, 0), QPoint(0, 50), QPoint(90, 90)})
+      EXPECT_EQ(qAlpha(rounded.pixel(inside)), 255) << grey;
+    EXPECT_EQ(rounded.pixel(50, 50), (grey ? gray : fitted).pixel(50, 50)) << grey;
+  }
 
   // Through the cache: a new box is a new decode; the previous image answers until it is done.
   int loaded = 0;
