@@ -219,10 +219,14 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
             answers[i] = answer;
             all_ok = all_ok && answer == "ok";
           }
+          // Art that started decoding after the checks passed (rows that came into view late)
+          // would be missing from the picture: nothing may be loading either.
+          all_ok = all_ok && driver.ask("loading") == "ok 0";
           steady = same ? steady + 1 : 0;
           if (!all_ok) std::this_thread::sleep_for(200ms);
+          // Clean twice in a row, so that the picture is of a screen that stays as checked.
           // Faults that hold while nothing changes: a moment for known ones, 5 s for others.
-          return all_ok || steady >= (known ? 4 : 20);
+          return (all_ok && steady >= 1) || steady >= (known ? 4 : 20);
         },
         20s);
     return answers;

@@ -343,14 +343,18 @@ void CardRowItem::sync(const CardGridRow& row, const CardGridLayout& layout, Car
     std::shared_ptr<const CardModel> model(list, &(*list)[cell.card_index]);
     // Every visible card asks for its art in every frame, so the cache keeps it.
     CardImageHandle art;
+    bool pending = false;
     if (images && model->image) {
       const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
       // The decoder rounds the art's corners: the card draws the image as it comes.
       const CardImageFit fit{card_art_pixels(card_width, dpr), card_art_pixels(card_height, dpr),
                              model->has_badges(), qRound(kCardInnerRadius * dpr)};
-      art = images->load_card_image(*model->image, fit).image;
+      CardImageAnswer answer = images->load_card_image(*model->image, fit);
+      art = std::move(answer.image);
+      pending = answer.status == CardImageStatus::Loading;
     }
     item->set_card(std::move(model), cell.card_index, std::move(art));
+    item->set_art_pending(pending);
   }
 }
 

@@ -148,6 +148,8 @@ class CardRowItem : public QQuickItem {
 // painted into a buffer of the card's own.
 class CardItem : public QQuickItem {
   Q_OBJECT
+  // The card has art to show and it is not decoded yet (read by the test driver's checks).
+  Q_PROPERTY(bool artPending READ art_pending)
 
  public:
   CardItem(CardGridView* view, QQuickItem* parent);
@@ -160,6 +162,9 @@ class CardItem : public QQuickItem {
   std::size_t card_index() const { return index_; }
   const std::shared_ptr<const CardModel>& card() const { return card_; }
   bool has_art() const { return art_ != nullptr; }
+  // The art is being decoded (a failed decode is not pending: the card stays without art).
+  void set_art_pending(bool pending) { art_pending_ = pending; }
+  bool art_pending() const { return card_ && art_pending_; }
   // Updates of the card's nodes so far, and the size of the art texture they hold (empty when
   // none).
   int node_update_count() const { return node_updates_; }
@@ -190,6 +195,7 @@ class CardItem : public QQuickItem {
   QPointer<CardGridView> view_;
   std::shared_ptr<const CardModel> card_;
   CardImageHandle art_;
+  bool art_pending_ = false;
   std::size_t index_ = 0;
   bool dark_ = false;
   QPointer<QQuickItem> name_;

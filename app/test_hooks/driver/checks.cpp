@@ -226,8 +226,13 @@ QStringList image_faults(QQuickWindow& window) {
 
 int images_loading(QQuickWindow& window) {
   int loading = 0;
-  walk(window, [&](QQuickItem& item, const Context&) {
+  walk(window, [&](QQuickItem& item, const Context& above) {
     if (item.inherits("QQuickImageBase") && item.property("status").toInt() == 2) ++loading;
+    // A card in view whose art is still being decoded.
+    if (item.inherits("th::CardItem") && item.property("artPending").toBool() &&
+        scene_rect(item).intersects(above.visible)) {
+      ++loading;
+    }
   });
   return loading;
 }
