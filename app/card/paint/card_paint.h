@@ -17,7 +17,7 @@ void paint_card_face(QPainter& painter, const CardFaceSpec& spec, QSizeF size);
 // The drop shadows of a raised card (they reach outside the box), then its face.
 void paint_card_with_glow(QPainter& painter, const CardFaceSpec& spec, QSizeF size);
 
-// Where a face of `size` places its badge pills (one box per pill of the spec), its name (the
+// Where a face of `size` places its badge pills (one box per pill the face shows), its name (the
 // box of its wrapped lines) and its marks (one box per mark: dot and label).
 struct CardFaceLayout {
   std::vector<QRectF> badges;
