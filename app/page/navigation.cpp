@@ -143,6 +143,7 @@ void Page::apply_page_kind() {
   const uint8_t new_kind = target_kind;
   if (old_kind == new_kind) return;
   shown_kind = new_kind;
+  reached_kinds = static_cast<uint8_t>(reached_kinds | (1u << new_kind));
   install_held_home_cards();
   if (old_kind == kMatchesKind) leave_matches_screen();
   if (old_kind == kChampSelectKind) {

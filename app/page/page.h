@@ -371,6 +371,9 @@ class Page {
   // --- 3. page kind and transition ---
   uint8_t target_kind = kHomeKind;
   uint8_t shown_kind = kHomeKind;
+  // The kinds shown at least once, one bit each (1 << kind): the window builds the view of a kind
+  // the first time it is shown and keeps it from then on.
+  uint8_t reached_kinds = 1u << kHomeKind;
   PageTransition page_transition;
   bool transition_tick_requested = false;
   bool page_motion_hold = false;

@@ -18,6 +18,7 @@
 #include "app/test_hooks/driver/driver.h"
 #include "platform/credentials/secret_service_store.h"
 #include "platform/known_folders/known_folders.h"
+#include "platform/memory/memory.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_TitleBarPlugin)
@@ -25,7 +26,8 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_MainPlugin)
 
 int main(int argc, char** argv) {
-  // The folders the core reads, filled from their XDG forms before any thread exists.
+  // The allocator's settings and the folders the core reads, both before any thread exists.
+  th::tune_allocator();
   th::fill_known_folders();
 
   // 1. The updater's hooks and --verify-release end the process here.

@@ -129,7 +129,10 @@ PageFrameItem {
             clip: true
 
             // Only the shown kind follows the body's size: a hidden kind keeps its last size, so
-            // its layouts are not redone each time a notice or the window changes the body.
+            // its layouts are not redone each time a notice or the window changes the body. The
+            // view of a kind other than the home page is built the first time it is shown (the
+            // host's reached kinds): the first frame and the memory of a start on the home page
+            // hold none of them.
             readonly property list<Item> kinds: [homePage, statisticsPage, matchesPage,
                                                  champSelectPage, inGamePage]
             function fit(kind: Item) {
@@ -160,13 +163,21 @@ PageFrameItem {
                 view: root.host.home
             }
 
-            StatisticsPage {
+            // The kinds' components reach the file's ids (see the notices' delegate above).
+            // qmllint disable unqualified
+            Item {
                 id: statisticsPage
                 objectName: "statistics-page"
                 visible: root.host.shownKind === 1
-                pageModel: root.host.statistics
-                chartsModel: root.host.charts
-                tableModel: root.host.championTable
+                Loader {
+                    anchors.fill: parent
+                    active: (root.host.reachedKinds & (1 << 1)) !== 0
+                    sourceComponent: StatisticsPage {
+                        pageModel: root.host.statistics
+                        chartsModel: root.host.charts
+                        tableModel: root.host.championTable
+                    }
+                }
             }
 
             Item {
@@ -174,10 +185,14 @@ PageFrameItem {
                 objectName: "matches-page"
                 visible: root.host.shownKind === 2
 
-                MatchesScreen {
+                Loader {
                     anchors.fill: parent
-                    screenModel: root.host.matches
-                    banner: pageBanner
+                    active: (root.host.reachedKinds & (1 << 2)) !== 0
+                    sourceComponent: MatchesScreen {
+                        anchors.fill: parent
+                        screenModel: root.host.matches
+                        banner: pageBanner
+                    }
                 }
             }
 
@@ -186,17 +201,23 @@ PageFrameItem {
                 objectName: "champ-select-page"
                 visible: root.host.shownKind === 3
 
-                ChampSelectPage {
-                    id: champSelect
+                Loader {
                     anchors.fill: parent
-                    anchors.rightMargin: 16
-                    view: root.host.champSelect
-                    banner: pageBanner
-                    sortControl: sortSelect
-                }
-                PageScrollbar {
-                    flickable: champSelect.scroller
-                    colors: root.colors
+                    active: (root.host.reachedKinds & (1 << 3)) !== 0
+                    sourceComponent: Item {
+                        ChampSelectPage {
+                            id: champSelect
+                            anchors.fill: parent
+                            anchors.rightMargin: 16
+                            view: root.host.champSelect
+                            banner: pageBanner
+                            sortControl: sortSelect
+                        }
+                        PageScrollbar {
+                            flickable: champSelect.scroller
+                            colors: root.colors
+                        }
+                    }
                 }
             }
 
@@ -205,12 +226,18 @@ PageFrameItem {
                 objectName: "in-game-page"
                 visible: root.host.shownKind === 4
 
-                InGamePage {
+                Loader {
                     anchors.fill: parent
-                    view: root.host.inGame
-                    banner: pageBanner
+                    active: (root.host.reachedKinds & (1 << 4)) !== 0
+                    sourceComponent: InGamePage {
+                        anchors.fill: parent
+                        view: root.host.inGame
+                        banner: pageBanner
+                    }
                 }
             }
+
+            // qmllint enable unqualified
 
             FadeOverlay {
                 frame: root

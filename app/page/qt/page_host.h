@@ -50,6 +50,8 @@ class PageHost : public PageSource {
   QML_ELEMENT
   QML_UNCREATABLE("made by the main window")
   Q_PROPERTY(int shownKind READ shown_kind NOTIFY changed)
+  // The kinds shown at least once (bit 1 << kind): a kind's view is built when it is first shown.
+  Q_PROPERTY(int reachedKinds READ reached_kinds NOTIFY changed)
   Q_PROPERTY(int targetKind READ target_kind NOTIFY changed)
   Q_PROPERTY(bool fading READ fading NOTIFY changed)
   Q_PROPERTY(QString statusText READ status_text NOTIFY changed)
@@ -93,6 +95,7 @@ class PageHost : public PageSource {
   std::function<void(PageEvent)> on_event;
 
   int shown_kind() const { return page_->shown_kind; }
+  int reached_kinds() const { return page_->reached_kinds; }
   int target_kind() const { return page_->target_kind; }
   bool fading() const { return page_->page_transition.start.has_value(); }
   QString status_text() const;

@@ -1,6 +1,6 @@
 #include "app/theme/qt/app_theme.h"
 
-#include <QFile>
+#include <QResource>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -32,10 +32,16 @@ bool register_font(const QByteArray& data, const QString& family, int weight) {
 
 namespace {
 
+// A carried file's bytes. A file stored uncompressed is not copied: the bytes stay where they lie
+// in the program, which lives as long as the font database that keeps them.
 QByteArray read_resource(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
+  QResource resource(path);
+  if (!resource.isValid()) return {};
+  if (resource.compressionAlgorithm() == QResource::NoCompression) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                   static_cast<qsizetype>(resource.size()));
+  }
+  return resource.uncompressedData();
 }
 
 }  // namespace

@@ -580,6 +580,24 @@ TEST_F(PageTest, WithReducedMotionASwitchIsImmediate) {
   EXPECT_EQ(page->fade_value(), 0.0f);
 }
 
+TEST_F(PageTest, AKindIsReachedOnceItIsShownAndStaysReached) {
+  open({});
+  const auto reached = [&](uint8_t kind) { return (page->reached_kinds & (1u << kind)) != 0; };
+  EXPECT_TRUE(reached(kHomeKind));
+  EXPECT_FALSE(reached(kMatchesKind));
+  // During the fade the matches screen is asked for but not yet shown.
+  page->request_page_kind(kMatchesKind);
+  ASSERT_TRUE(page->page_transition.start);
+  EXPECT_FALSE(reached(kMatchesKind));
+  set_reduced_motion(true);
+  page->request_page_kind(kStatisticsKind);
+  EXPECT_TRUE(reached(kStatisticsKind));
+  page->request_page_kind(kHomeKind);
+  EXPECT_TRUE(reached(kStatisticsKind));
+  EXPECT_FALSE(reached(kChampSelectKind));
+  EXPECT_FALSE(reached(kInGameKind));
+}
+
 TEST_F(PageTest, LeavingTheMatchesScreenDropsItsRunningLoads) {
   open({});
   set_reduced_motion(true);

@@ -8,7 +8,8 @@ import Tallyhorn.ChampSelect
 // The champion-select tab: in the page scroller, the column (up to 1264 px, centred) with the
 // banner the page gives, the crowd favourites' title with its count and the hand (or the status
 // notice), then the other champions behind their toggle. The lift overlays and the hand canvas
-// stand above it all: their draw lists are in window coordinates.
+// stand above it all: their draw lists are in window coordinates (each overlay places and sizes
+// itself over what its list draws).
 Item {
     id: root
     required property ChampSelectView view
@@ -209,13 +210,11 @@ Item {
     CardLiftOverlay {
         id: handOverlay
         objectName: "hand-lift"
-        anchors.fill: parent
         grid: handGrid
     }
     CardLiftOverlay {
         id: othersOverlay
         objectName: "others-lift"
-        anchors.fill: parent
         grid: othersGrid
     }
     HandCanvas {

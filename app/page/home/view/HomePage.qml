@@ -8,7 +8,8 @@ import Tallyhorn.HomePage
 // The challenge home page: in one vertical scroller, the column (up to 1264 px, centred) with the
 // banner, then the notice while the statistics are missing, or the heading row ("Mes champions",
 // its count, the card search, "home-filter" and the sort control) and the card grid. The lift
-// overlay stands above it all: its draw list is in window coordinates.
+// overlay stands above it all: its draw list is in window coordinates, and it places and sizes
+// itself over what the list draws (nothing while no card is raised).
 Item {
     id: root
     required property HomeView view
@@ -173,7 +174,6 @@ Item {
     CardLiftOverlay {
         id: overlay
         objectName: "home-lift"
-        anchors.fill: parent
         grid: grid
     }
 

@@ -395,10 +395,12 @@ TEST_F(ChampSelectHostTest, TheHandDrawsItsArtAndRisesUnderThePointer) {
   ASSERT_EQ(hand_cards.size(), 3u);
   CardItem* lifted = hand_cards[1];
   const auto lifted_id = static_cast<uint32_t>(lifted->champion_id());
-  hover(lifted);
-  ASSERT_EQ(page.hand_grid->lifted(), lifted->champion_id());
   auto* hand_lift = qobject_cast<CardLiftOverlay*>(named(root_item_, "hand-lift"));
   ASSERT_NE(hand_lift, nullptr);
+  // Nothing raised: the overlay covers nothing, so it holds no picture of the page's size.
+  EXPECT_EQ(hand_lift->size(), QSizeF(0, 0));
+  hover(lifted);
+  ASSERT_EQ(page.hand_grid->lifted(), lifted->champion_id());
   ASSERT_TRUE(frames_until(
       [&] {
         const Drawn d = drawn(hand_lift);
@@ -412,7 +414,10 @@ TEST_F(ChampSelectHostTest, TheHandDrawsItsArtAndRisesUnderThePointer) {
   EXPECT_EQ(d.quads, 3) << "two dimmed cards and the cover of the lifted one";
   const QRectF rest = lifted->mapRectToScene(QRectF(0, 0, lifted->width(), lifted->height()));
   EXPECT_NEAR(d.cards[0].bounds.y, rest.y() - 10, 0.5) << "a card to validate rises 10 px";
-  EXPECT_GT(hand_lift->width(), 0);
+  // It covers the raised card and the hand it dims, and not the page's whole width.
+  const QRectF covered = hand_lift->mapRectToScene(QRectF(QPointF(0, 0), hand_lift->size()));
+  EXPECT_TRUE(covered.contains(rest.adjusted(0, -10, 0, 0)));
+  EXPECT_LT(covered.height(), root_item_->height());
   for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
     ThemeObject::instance().set_mode(mode);
     test::settle();

@@ -107,6 +107,8 @@ TEST(HomePageHost, ShowsTheCountAndTheCardsOfAStoreOf5000Matches) {
   EXPECT_EQ(scene.text_of("home-count"), "172");
   EXPECT_TRUE(scene.item("home-grid")->isVisible());
   EXPECT_FALSE(scene.item("no-season")->isVisible());
+  // No card raised: the lift overlay covers nothing (no buffer of the page's size behind it).
+  EXPECT_EQ(scene.item("home-lift")->size(), QSizeF(0, 0));
 
   // "Statistiques ›" opens the statistics page once the fade is over.
   set_reduced_motion(true);

@@ -261,7 +261,10 @@ TEST_F(PageHostTest, TheStartupNoticeIsAnAlertAndEachKindShowsItsBody) {
   }
   ThemeObject::instance().set_mode(ThemeMode::light);
 
-  // Under reduced motion every switch is immediate: the kind's body shows at once.
+  // The statistics page is built the first time it is shown. Under reduced motion every switch
+  // is immediate: the kind's body shows at once.
+  EXPECT_EQ(item(root_item_, "statistics-header"), nullptr);
+  EXPECT_EQ(item(root_item_, "matches"), nullptr);
   set_reduced_motion(true);
   host_->requestKind(kStatisticsKind);
   test::settle();
@@ -278,6 +281,9 @@ TEST_F(PageHostTest, TheStartupNoticeIsAnAlertAndEachKindShowsItsBody) {
   EXPECT_EQ(host_->state().shown_kind, kHomeKind);
   test::settle();
   EXPECT_TRUE(item(root_item_, "home-page")->isVisible());
+  // Once built it stays, hidden: shown again it keeps its state.
+  EXPECT_NE(item(root_item_, "statistics-header"), nullptr);
+  EXPECT_EQ(item(root_item_, "matches"), nullptr);
   EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
 }
 
