@@ -1,9 +1,9 @@
 #include "app/theme/qt/app_theme.h"
 
-#include <QResource>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QResource>
 #include <cstdio>
 
 #include "app/theme/qt/theme_object.h"
