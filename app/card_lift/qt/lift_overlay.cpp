@@ -103,6 +103,10 @@ void CardLiftOverlay::place_over_items() {
     }
   }
   if (window()) area &= QRectF(0, 0, window()->width(), window()->height());
+  // What a clipping ancestor hides is never seen: the item stops at its edge.
+  for (QQuickItem* up = parentItem(); up; up = up->parentItem()) {
+    if (up->clip()) area &= up->mapRectToScene(up->boundingRect());
+  }
   if (area.isEmpty()) {
     setSize(QSizeF(0, 0));
     return;
