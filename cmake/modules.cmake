@@ -65,7 +65,8 @@ function(th_bench name)
   cmake_parse_arguments(B "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(bench_${name} ${srcs})
-  target_link_libraries(bench_${name} PRIVATE th_options ${B_DEPS} benchmark::benchmark_main)
+  # th_memory: the window benchmarks run with the program's allocator settings.
+  target_link_libraries(bench_${name} PRIVATE th_options ${B_DEPS} th_memory benchmark::benchmark_main)
   target_compile_definitions(bench_${name} PRIVATE TH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()

@@ -48,8 +48,7 @@ void apply_statistics(Page& page, Statistics statistics) {
   page.apply_worker_message(
       msg::Statistics{true, 5000, std::move(statistics), page.statistics_generation, std::nullopt});
   // A page that only stored the result: its ring, banner and cards are pushed here.
-  if (page.later_calls.empty()) return;
-  page.later_calls.clear();
+  if (!page.ring.ticks()->empty()) return;
   page.rebuild_ring_data();
   if (const auto* rows = page.home_rows())
     page.home_card_order = order_cards(*rows, page.champion_sort);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/memory/memory.h"
+
 namespace th::bench {
 
 // The CPU time of the calling thread, in milliseconds.
@@ -68,6 +70,8 @@ inline void report_frames(benchmark::State& state, const FrameTimer& timer) {
 }
 
 inline int run_window_benchmarks(int argc, char** argv) {
+  // The allocator as the program sets it, before any thread exists.
+  th::tune_allocator();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_QUICK_BACKEND", "software", 0);
   QApplication app(argc, argv);
