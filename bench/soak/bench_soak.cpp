@@ -2,8 +2,9 @@
 // while the window shows the home page. Each game runs, ends with its end-of-game block on the
 // client's event socket, becomes a provisional match and then Riot's record. The figures: every
 // game ends as one final match, and the resident memory of the program at the end is within 10 %
-// of its memory after the first game (both printed); the anonymous memory (RssAnon), read once
-// settled after game 50 and at the end, grows by under 20 kB a game over games 50 to 200. Riot's
+// of its memory after the first game (both printed); the anonymous memory (RssAnon), read in the
+// same state after game 50 and at the end (every game so far final, then settled), grows by under
+// 20 kB a game over games 50 to 200. Riot's
 // long rate window (100 requests in 120 s) paces the 200 fetches, so one run takes some minutes.
 //
 // It runs the program of a build with the test hooks (as ./test makes) against the fakes of the
@@ -117,14 +118,14 @@ class Soak : public ProgramTest {
         kGameLimit);
   }
 
-  // Wakes the watcher until every game is final.
-  bool settle() {
+  // Wakes the watcher until the first `games` games are final.
+  bool settle(int games = kGames) {
     return eventually(
         [&] {
           league_->set_json(kGameflowPath, R"({"phase":"Lobby"})");
           league_->push_event(kGameflowEvent, R"({"phase":"Lobby"})");
           std::this_thread::sleep_for(200ms);
-          return final_count() == std::to_string(kGames);
+          return final_count() == std::to_string(games);
         },
         std::chrono::minutes(20));
   }
@@ -169,8 +170,16 @@ void BM_SoakOfGames(benchmark::State& state) {
         final_kb = resident_kb(soak.program_->pid());
         first_kb = settled_resident_kb(soak.program_->pid());
       }
-      // Anonymous memory after game 50, settled as at the end.
-      if (i + 1 == kGrowthFrom) anon_from_kb = settled_kb(soak.program_->pid(), "RssAnon:");
+      // Anonymous memory after game 50, settled as at the end: every game played so far final
+      // (Riot's records come well after the games themselves, and their first imports fill the
+      // caches of that path), then the reading once it stops moving.
+      if (i + 1 == kGrowthFrom) {
+        if (!soak.settle(kGrowthFrom)) {
+          state.SkipWithError("the first games did not become final");
+          break;
+        }
+        anon_from_kb = settled_kb(soak.program_->pid(), "RssAnon:");
+      }
     }
     const bool settled = soak.settle();
     const long end_kb = resident_kb(soak.program_->pid());
