@@ -62,6 +62,11 @@ void BannerArtItem::updatePolish() {
   update();
 }
 
+bool BannerArtItem::art_pending() const {
+  return art_ && !previous_ && isVisible() && in_window_ && art_->set_source() &&
+         (art_->loading_source() || art_->zoom().state == BannerZoom::State::started);
+}
+
 void BannerArtItem::geometryChange(const QRectF& now, const QRectF& before) {
   QQuickPaintedItem::geometryChange(now, before);
   refresh();

@@ -20,6 +20,9 @@ class BannerArtItem : public QQuickPaintedItem {
   Q_PROPERTY(double topRightRadius READ top_right WRITE set_top_right NOTIFY changed)
   Q_PROPERTY(double bottomRightRadius READ bottom_right WRITE set_bottom_right NOTIFY changed)
   Q_PROPERTY(double bottomLeftRadius READ bottom_left WRITE set_bottom_left NOTIFY changed)
+  // The shown canvas in view while the view's art is still arriving: being decoded (a failed
+  // decode ends it) or zooming and fading in.
+  Q_PROPERTY(bool artPending READ art_pending)
 
  public:
   explicit BannerArtItem(QQuickItem* parent = nullptr);
@@ -41,6 +44,8 @@ class BannerArtItem : public QQuickPaintedItem {
   void set_top_right(double r) { set_radius(1, r); }
   void set_bottom_right(double r) { set_radius(2, r); }
   void set_bottom_left(double r) { set_radius(3, r); }
+
+  bool art_pending() const;
 
   // Whether any part of the item's bounds lies in its window and inside every clipping ancestor.
   bool bounds_in_window() const;

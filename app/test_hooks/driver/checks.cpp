@@ -233,6 +233,11 @@ int images_loading(QQuickWindow& window) {
         scene_rect(item).intersects(above.visible)) {
       ++loading;
     }
+    // A banner in view whose splash is still being decoded or zooming in.
+    if (item.inherits("th::BannerArtItem") && item.property("artPending").toBool() &&
+        scene_rect(item).intersects(above.visible)) {
+      ++loading;
+    }
   });
   return loading;
 }

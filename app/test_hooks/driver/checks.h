@@ -15,7 +15,8 @@ namespace th::test_hooks {
 // Images with a source that is not loaded ("error" or "loading"), and cards (the painted card
 // items) whose art band shows the card's flat background instead of art.
 QStringList image_faults(QQuickWindow& window);
-// The number of visible images still loading.
+// The number of visible images still loading: image items, cards and banners whose art is being
+// decoded.
 int images_loading(QQuickWindow& window);
 // Lists and grids with rows (list and grid views, card grids) whose delegates leave a gap in
 // their visible height before the content's end.
