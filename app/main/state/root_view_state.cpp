@@ -52,7 +52,14 @@ ChangeNotice change_notice_of(const KeyFormEvent& event) {
 RootViewState::RootViewState(bool needs_setup, bool started_at_logon, Effects effects)
     : mode_(needs_setup ? ViewMode::Setup : ViewMode::Page),
       started_at_logon_(started_at_logon),
+      settings_reached_(needs_setup),
       effects_(std::move(effects)) {}
+
+void RootViewState::on_first_frame() {
+  if (first_frame_drawn_) return;
+  first_frame_drawn_ = true;
+  call(effects_.redraw);
+}
 
 void RootViewState::start() {
   if (mode_ == ViewMode::Page) start_workers_once();
@@ -78,6 +85,7 @@ bool RootViewState::refresh_enabled(bool key_saved, const PageActivity& page) co
 void RootViewState::open_settings() {
   if (mode_ != ViewMode::Page) return;
   mode_ = ViewMode::Settings;
+  settings_reached_ = true;
   call(effects_.settings_shown);
   call(effects_.hold_page_motion);
   call(effects_.redraw);

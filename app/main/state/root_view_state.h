@@ -110,6 +110,15 @@ class RootViewState {
   bool started_at_logon() const { return started_at_logon_; }
   void clear_started_at_logon();
 
+  // The body is built after the window has drawn its first frame, so that frame is only the
+  // title bar over the background and comes as soon as the platform allows. From then on the
+  // page is built; the settings view is built the first time it is shown (at once when the
+  // window opens on the key screen) and kept.
+  void on_first_frame();
+  bool first_frame_drawn() const { return first_frame_drawn_; }
+  bool page_built() const { return first_frame_drawn_; }
+  bool settings_view_built() const { return first_frame_drawn_ && settings_reached_; }
+
   bool refresh_enabled(bool key_saved, const PageActivity& page) const;
   bool settings_enabled() const { return mode_ == ViewMode::Page; }
   bool update_enabled() const { return mode_ == ViewMode::Page; }
@@ -130,6 +139,8 @@ class RootViewState {
   ViewMode mode_;
   bool started_at_logon_;
   bool workers_started_ = false;
+  bool first_frame_drawn_ = false;
+  bool settings_reached_;
   Effects effects_;
 };
 

@@ -5,7 +5,8 @@ import Tallyhorn.Settings
 import Tallyhorn.Main
 
 // The main window: the title bar with the root view's buttons, then the page or the settings
-// view. Started at logon, the body stays empty until the first update after opening.
+// view. Started at logon, the body stays empty until the first update after opening. The body's
+// views are built when the root view says so (after the window's first frame).
 Window {
     id: window
 
@@ -69,7 +70,8 @@ Window {
                 visible: window.root.mode === 1
 
                 function load() {
-                    if (window.root.page !== null && pageLoader.status === Loader.Null)
+                    if (window.root.page !== null && window.root.pageBuilt
+                            && pageLoader.status === Loader.Null)
                         pageLoader.setSource("qrc:/Tallyhorn/Page/PageView.qml",
                                              {"host": window.root.page});
                 }
@@ -79,14 +81,19 @@ Window {
                 Connections {
                     target: window.root
                     function onPageChanged() { pageLoader.load(); }
+                    function onChanged() { pageLoader.load(); }
                 }
             }
 
-            KeyFormView {
-                objectName: "settings-view"
+            Loader {
+                objectName: "settings-loader"
                 anchors.fill: parent
+                active: window.root.settingsBuilt
                 visible: window.root.mode !== 1
-                form: window.root.keyForm
+                sourceComponent: KeyFormView {
+                    objectName: "settings-view"
+                    form: window.root.keyForm
+                }
             }
         }
     }

@@ -17,6 +17,8 @@ class RootViewModel : public QObject {
   QML_UNCREATABLE("made by the window")
   Q_PROPERTY(int mode READ mode NOTIFY changed)
   Q_PROPERTY(bool startedAtLogon READ started_at_logon NOTIFY changed)
+  Q_PROPERTY(bool pageBuilt READ page_built NOTIFY changed)
+  Q_PROPERTY(bool settingsBuilt READ settings_built NOTIFY changed)
   Q_PROPERTY(bool refreshEnabled READ refresh_enabled NOTIFY changed)
   Q_PROPERTY(bool settingsEnabled READ settings_enabled NOTIFY changed)
   Q_PROPERTY(bool updateShown READ update_shown NOTIFY changed)
@@ -44,6 +46,8 @@ class RootViewModel : public QObject {
 
   int mode() const { return static_cast<int>(state_.mode()); }
   bool started_at_logon() const { return state_.started_at_logon(); }
+  bool page_built() const { return state_.page_built(); }
+  bool settings_built() const { return state_.settings_view_built(); }
   bool refresh_enabled() const;
   bool settings_enabled() const { return state_.settings_enabled(); }
   bool update_shown() const { return sources_.update_ready && sources_.update_ready(); }

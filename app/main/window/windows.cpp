@@ -192,6 +192,19 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
   if (!created) return err(created.error());
   w->window_ = *created;
 
+  // The body's views wait for the window's first frame (drawn on the render thread; the state
+  // is told on this one).
+  {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        w->window_, &QQuickWindow::frameSwapped, w,
+        [w, connection] {
+          QObject::disconnect(*connection);
+          w->state_->on_first_frame();
+        },
+        Qt::QueuedConnection);
+  }
+
   // 3. The reduced-motion watch.
   w->motion_ = std::make_unique<MotionWatch>(w->services_.animation_setting
                                                  ? w->services_.animation_setting()

@@ -153,6 +153,40 @@ TEST(RootView, StartedAtLogonTheBodyWaitsForTheDeferredUpdate) {
   EXPECT_EQ(r.count("redraw"), 1);
 }
 
+
+// The body is built after the first frame: the page from then on, the settings view once it has
+// been shown (the key screen shows it from the start). Once built, both stay built.
+TEST(RootView, TheBodyIsBuiltAfterTheFirstFrameTheSettingsViewWhenFirstShown) {
+  struct Case {
+    bool needs_setup;
+    bool settings_built_after_first_frame;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.needs_setup ? "key screen" : "page");
+    Recorder r;
+    RootViewState state(c.needs_setup, false, r.effects());
+    EXPECT_FALSE(state.page_built());
+    EXPECT_FALSE(state.settings_view_built());
+    state.on_first_frame();
+    state.on_first_frame();
+    EXPECT_EQ(r.count("redraw"), 1);
+    EXPECT_TRUE(state.page_built());
+    EXPECT_EQ(state.settings_view_built(), c.settings_built_after_first_frame);
+    if (c.needs_setup) state.on_change_notice({ChangeNotice::Kind::KeySaved});
+    state.open_settings();
+    EXPECT_TRUE(state.settings_view_built());
+    state.show_page();
+    EXPECT_TRUE(state.settings_view_built());
+    EXPECT_TRUE(state.page_built());
+  }
+  // Settings opened before the first frame: built with the first frame.
+  Recorder r;
+  RootViewState state(false, false, r.effects());
+  state.open_settings();
+  EXPECT_FALSE(state.settings_view_built());
+  state.on_first_frame();
+  EXPECT_TRUE(state.settings_view_built());
+}
 TEST(Launch, NoticesBoundsAndFailureLines) {
   EXPECT_EQ(join_notices("Mise à jour", "Table des Saisons invalide : x"),
             std::optional<std::string>("Mise à jour\nTable des Saisons invalide : x"));

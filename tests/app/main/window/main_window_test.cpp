@@ -130,7 +130,14 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, AFreshInstallOpensOnTheKeyScreenAndASavedKeyStartsTheWorkersOnce) {
   MainWindow* w = open(init(Config{}));
   ASSERT_NE(w, nullptr);
+  // The first frame is the title bar over the background; the key screen is built after it.
+  EXPECT_NE(item(w, "refresh"), nullptr);
+  EXPECT_EQ(item(w, "settings-view"), nullptr);
+  EXPECT_FALSE(w->state().first_frame_drawn());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(w, "settings-view") != nullptr; },
+                              test::kWaitLimitMs));
+  EXPECT_TRUE(w->state().first_frame_drawn());
   EXPECT_EQ(w->window()->title(), "Tallyhorn");
   EXPECT_EQ(w->window()->size(), QSize(1280, 860));
   EXPECT_EQ(w->window()->minimumSize(), QSize(380, 216));
@@ -204,6 +211,17 @@ TEST_F(MainWindowTest, AKeyOrAnAccountOpensThePageWithTheWorkers) {
   hooks.activity = [&] { return idle; };
   keyed->set_page_hooks(hooks);
   EXPECT_TRUE(enabled(keyed, "refresh"));
+  // The settings view is built the first time it is shown, and kept.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyed->state().first_frame_drawn(); },
+                              test::kWaitLimitMs));
+  EXPECT_EQ(item(keyed, "settings-view"), nullptr);
+  click(keyed, "settings");
+  ASSERT_NE(item(keyed, "settings-view"), nullptr);
+  EXPECT_TRUE(item(keyed, "settings-view")->isVisible());
+  EXPECT_EQ(item(keyed, "key-form-title")->property("text").toString(), "Paramètres");
+  click(keyed, "back");
+  ASSERT_NE(item(keyed, "settings-view"), nullptr);
+  EXPECT_FALSE(item(keyed, "settings-view")->isVisible());
   windows_.clear();
   fs::remove(dir_ / "tallyhorn.db");
 

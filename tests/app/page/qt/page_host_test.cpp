@@ -114,12 +114,14 @@ TEST_F(ProgramPage, AStoredAccountShowsTheFrameWithTheChallengeAndMatchesTabsInB
   ASSERT_NE(launched, nullptr);
   ASSERT_TRUE(launched->main) << "the failure window opened";
   QQuickWindow* window = launched->window();
+  // The page is built after the window's first frame; the settings view once it is opened.
+  EXPECT_EQ(item(window, "page-view"), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   EXPECT_EQ(launched->main->state().mode(), ViewMode::Page);
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return item(window, "page-view") != nullptr; }, test::kWaitLimitMs));
   EXPECT_TRUE(item(window, "page-view")->isVisible());
-  EXPECT_FALSE(item(window, "settings-view")->isVisible());
+  EXPECT_EQ(item(window, "settings-view"), nullptr);
   for (const char* id : {"page-header", "tab-bar", "account-slot", "status-line", "notices",
                          "page-body", "home-page", "stage-backdrop"}) {
     EXPECT_NE(item(window, id), nullptr) << id;
