@@ -75,7 +75,6 @@ struct ChangeNotice {
 };
 ChangeNotice change_notice_of(const KeyFormEvent& event);
 
-
 // What the page tells about its own work, for the refresh button.
 struct PageActivity {
   bool progress_running = false;   // an import or refresh shows its progress

@@ -153,7 +153,6 @@ TEST(RootView, StartedAtLogonTheBodyWaitsForTheDeferredUpdate) {
   EXPECT_EQ(r.count("redraw"), 1);
 }
 
-
 // The body is built after the first frame: the page from then on, the settings view once it has
 // been shown (the key screen shows it from the start). Once built, both stay built.
 TEST(RootView, TheBodyIsBuiltAfterTheFirstFrameTheSettingsViewWhenFirstShown) {

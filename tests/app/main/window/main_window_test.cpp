@@ -135,8 +135,8 @@ TEST_F(MainWindowTest, AFreshInstallOpensOnTheKeyScreenAndASavedKeyStartsTheWork
   EXPECT_EQ(item(w, "settings-view"), nullptr);
   EXPECT_FALSE(w->state().first_frame_drawn());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item(w, "settings-view") != nullptr; },
-                              test::kWaitLimitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return item(w, "settings-view") != nullptr; }, test::kWaitLimitMs));
   EXPECT_TRUE(w->state().first_frame_drawn());
   EXPECT_EQ(w->window()->title(), "Tallyhorn");
   EXPECT_EQ(w->window()->size(), QSize(1280, 860));
@@ -212,8 +212,8 @@ TEST_F(MainWindowTest, AKeyOrAnAccountOpensThePageWithTheWorkers) {
   keyed->set_page_hooks(hooks);
   EXPECT_TRUE(enabled(keyed, "refresh"));
   // The settings view is built the first time it is shown, and kept.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return keyed->state().first_frame_drawn(); },
-                              test::kWaitLimitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return keyed->state().first_frame_drawn(); }, test::kWaitLimitMs));
   EXPECT_EQ(item(keyed, "settings-view"), nullptr);
   click(keyed, "settings");
   ASSERT_NE(item(keyed, "settings-view"), nullptr);
