@@ -54,6 +54,11 @@ void BannerArtItem::updatePolish() {
   if (art_ && window() && isVisible()) {
     in_window_ = bounds_in_window();
     if (in_window_) {
+      // The shown canvas tells the view its size in device pixels, which the decodes follow.
+      if (!previous_) {
+        const qreal ratio = window()->effectiveDevicePixelRatio();
+        art_->set_art_box(width() * ratio, height() * ratio);
+      }
       spec_.layer = art_->banner_art_layer(previous_, zoom_);
     } else {
       art_->release_banner_art();

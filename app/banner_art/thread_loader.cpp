@@ -81,19 +81,19 @@ void ThreadBannerArtLoader::join(uint64_t id) {
 }
 
 std::unique_ptr<BannerArtLoad> ThreadBannerArtLoader::start(
-    std::string path, std::function<void(SharedBannerImage)> done) {
+    std::string path, BannerDecodeSize size, std::function<void(SharedBannerImage)> done) {
   auto state = std::make_shared<LoadState>();
   state->done = std::move(done);
   const uint64_t id = ++next_id_;
   // The thread owns copies of the path and of the two functions; it never touches `state`
   // beyond carrying it back to the UI thread.
   running_decodes().add();
-  std::function<void()> work = [this, id, path = std::move(path), state, mailbox = mailbox_,
+  std::function<void()> work = [this, id, path = std::move(path), size, state, mailbox = mailbox_,
                                 lower = lower_priority_, decode = decode_]() mutable {
     if (lower) lower();
     SharedBannerImage image;
     try {
-      image = decode(path);
+      image = decode(path, size);
     } catch (...) {
       image = nullptr;  // an unexpected failure is a failed decode
     }

@@ -15,21 +15,23 @@ namespace th {
 
 class ThreadBannerArtLoader final : public BannerArtLoader {
  public:
-  using Decode = std::function<SharedBannerImage(const std::string& path)>;
+  using Decode = std::function<SharedBannerImage(const std::string& path, BannerDecodeSize size)>;
 
   // Lowers the calling thread to below-normal priority; a refusal leaves it as it is.
   static void lower_to_below_normal();
 
   // `lower_priority` runs first on each decode thread (by default it lowers the thread to
-  // below normal); `decode` reads and decodes the file. Built on the UI thread, whose event loop
-  // receives the results.
+  // below normal); `decode` reads and decodes the file at the size asked. Built on the UI thread,
+  // whose event loop receives the results.
   explicit ThreadBannerArtLoader(
       std::function<void()> lower_priority = lower_to_below_normal,
-      Decode decode = [](const std::string& path) { return decode_banner_art(path); });
+      Decode decode = [](const std::string& path, BannerDecodeSize size) {
+        return decode_banner_art(path, size);
+      });
   // Waits for the decodes still running; their results are dropped.
   ~ThreadBannerArtLoader() override;
 
-  std::unique_ptr<BannerArtLoad> start(std::string path,
+  std::unique_ptr<BannerArtLoad> start(std::string path, BannerDecodeSize size,
                                        std::function<void(SharedBannerImage)> done) override;
 
   // Decode threads not yet joined.

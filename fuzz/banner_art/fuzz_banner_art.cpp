@@ -1,15 +1,16 @@
 // Feeds arbitrary bytes to the banner art's decoding, which reads splash files made from
-// downloaded images: the result must be whole premultiplied pixels of the size it announces.
+// downloaded images: the result must be whole premultiplied pixels of the size it announces,
+// decoded at the file's own size and at a small decode size (resampled down when wider).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "app/banner_art/state/banner_art.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const th::SharedBannerImage image = th::banner_image_of(bytes);
-  if (!image) return 0;
+namespace {
+
+void check(const th::SharedBannerImage& image) {
+  if (!image) return;
   if (image->width == 0 || image->height == 0) __builtin_trap();
   if (image->pixels.size() != static_cast<size_t>(image->width) * image->height * 4) {
     __builtin_trap();
@@ -19,6 +20,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image->pixels[i] > a || image->pixels[i + 1] > a || image->pixels[i + 2] > a) {
       __builtin_trap();
     }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const th::SharedBannerImage full = th::banner_image_of(bytes);
+  check(full);
+  if (!full) return 0;
+  const th::BannerDecodeSize small{static_cast<uint32_t>(1 + size % 61),
+                                   static_cast<uint32_t>(1 + size % 37)};
+  const th::SharedBannerImage cut = th::banner_image_of(bytes, small);
+  check(cut);
+  if (!cut) __builtin_trap();  // what decodes whole also decodes small
+  if (full->width > small.width && (cut->width != small.width || cut->height != small.height)) {
+    __builtin_trap();
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/splash/image.h"
+#include "core/splash/resample.h"
 #include "core/util/atomic_file.h"
 
 namespace th {
@@ -57,21 +58,36 @@ uint64_t next_banner_image_id() {
   return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-SharedBannerImage decode_banner_art(const std::filesystem::path& path) {
+BannerDecodeSize banner_decode_size(double w, double h) {
+  if (!(w > 0) || !(h > 0)) return {};
+  constexpr double kStep = 256;
+  const double k = std::max(w / kSplashFitWidth, h / kSplashHeight);
+  const double width = std::ceil(kSplashWidth * k * kBannerZoomMax / kStep) * kStep;
+  // Past any real screen, the file's own size serves.
+  if (!(width < kMaxImageSide)) return {};
+  return {static_cast<uint32_t>(width),
+          static_cast<uint32_t>(std::lround(width * kSplashHeight / kSplashWidth))};
+}
+
+SharedBannerImage decode_banner_art(const std::filesystem::path& path, BannerDecodeSize size) {
   try {
     Result<std::string, std::string> bytes = read_file(path);
     if (!bytes) return nullptr;
-    return banner_image_of(*bytes);
+    return banner_image_of(*bytes, size);
   } catch (const std::exception&) {
     return nullptr;
   }
 }
 
-SharedBannerImage banner_image_of(std::string_view bytes) {
+SharedBannerImage banner_image_of(std::string_view bytes, BannerDecodeSize size) {
   try {
     Result<Image, std::string> decoded = decode_image(bytes);
     if (!decoded || decoded->empty() || decoded->channels < 1 || decoded->channels > 4) {
       return nullptr;
+    }
+    // The whole decode lives only until its resampled copy exists.
+    if (!size.full() && decoded->width > size.width) {
+      *decoded = resize_exact(*decoded, size.width, size.height, ResizeFilter::Triangle);
     }
     auto image = std::make_shared<BannerImage>();
     image->width = decoded->width;
@@ -107,20 +123,36 @@ void BannerArt::set_banner_source(SharedBannerSource source, bool zoom) {
 
 std::optional<BannerArt::Answer> BannerArt::banner_art_image(const SharedBannerSource& source) {
   if (!same_banner_source(wanted_source_, source)) wanted_source_ = source;
-  if (source && !same_banner_source(shown_source_, source) && !load_ && !previous_) {
-    start_banner_art_load(source);
+  if (source && !load_ && !previous_) {
+    if (!same_banner_source(shown_source_, source) || shown_art_wants_new_size()) {
+      start_banner_art_load(source);
+    }
   }
   if (!shown_source_ || !shown_image_) return std::nullopt;
   return Answer{shown_image_, shown_source_->focal_x, shown_source_->focal_y};
+}
+
+void BannerArt::set_art_box(double width, double height) {
+  box_size_ = banner_decode_size(width, height);
+}
+
+bool BannerArt::shown_art_wants_new_size() const {
+  if (!shown_image_ || box_size_.full() || box_size_ == shown_size_) return false;
+  if (box_size_.width > shown_image_->width) {
+    // Bigger helps only when the shown decode was cut down to what it asked for.
+    return !shown_size_.full() && shown_image_->width >= shown_size_.width;
+  }
+  return true;
 }
 
 void BannerArt::start_banner_art_load(SharedBannerSource source) {
   std::string path = source->path;
   // Replacing the load destroys the one in flight, which cancels it.
   load_.reset();
-  std::unique_ptr<BannerArtLoad> task = loader_.start(
-      std::move(path), [this](SharedBannerImage image) { refresh_banner_art(std::move(image)); });
-  load_ = Load{std::move(source), std::move(task)};
+  std::unique_ptr<BannerArtLoad> task =
+      loader_.start(std::move(path), box_size_,
+                    [this](SharedBannerImage image) { refresh_banner_art(std::move(image)); });
+  load_ = Load{std::move(source), box_size_, std::move(task)};
 }
 
 void BannerArt::refresh_banner_art(SharedBannerImage image) {
@@ -132,6 +164,16 @@ void BannerArt::refresh_banner_art(SharedBannerImage image) {
     if (!same_banner_source(shown_source_, wanted_source_)) start_banner_art_load(wanted_source_);
     return;
   }
+  if (shown_image_ && same_banner_source(shown_source_, finished.source)) {
+    // The shown art decoded again at another size: swapped in place, without a fade. A failed
+    // decode keeps the shown image and is not retried at that size.
+    shown_size_ = finished.size;
+    if (image) {
+      shown_image_ = std::move(image);
+      notify();
+    }
+    return;
+  }
   if (image && !reduced_motion_ && animations_ && animations_()) {
     if (shown_source_ && shown_image_) {
       previous_.reset();
@@ -141,6 +183,7 @@ void BannerArt::refresh_banner_art(SharedBannerImage image) {
   shown_image_.reset();
   shown_source_ = std::move(finished.source);
   shown_image_ = std::move(image);
+  shown_size_ = finished.size;
   notify();
 }
 
@@ -150,6 +193,7 @@ void BannerArt::release_banner_art() {
   previous_.reset();
   shown_image_.reset();
   shown_source_.reset();
+  shown_size_ = {};
 }
 
 std::optional<BannerArtLayer> BannerArt::banner_art_layer(bool previous, double zoom) {

@@ -41,13 +41,32 @@ using SharedBannerImage = std::shared_ptr<const BannerImage>;
 // The next image id (1, 2, ...; thread-safe).
 uint64_t next_banner_image_id();
 
-// Decodes image bytes (the format guessed from them) into a fresh image; nothing when they do
-// not decode.
-SharedBannerImage banner_image_of(std::string_view bytes);
+// The size a splash is decoded at; 0 x 0 keeps the file's own size.
+struct BannerDecodeSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
 
-// Reads and decodes the file (the format guessed from its bytes); nothing when it cannot be
-// read or decoded. Runs on any thread; the caller owns the thread's priority.
-SharedBannerImage decode_banner_art(const std::filesystem::path& path);
+  bool full() const { return width == 0 || height == 0; }
+  bool operator==(const BannerDecodeSize&) const = default;
+};
+
+// The largest zoom of the banner art (a new art starts there and settles to 1).
+inline constexpr double kBannerZoomMax = 1.1;
+
+// The decode size for a canvas of w x h device pixels: the cover fit's 1215k x 717k (see
+// banner_cover_rect) at the largest zoom, its width rounded up to a step of 256 px and its
+// height in proportion, so a window being resized decodes again only at each step. An empty
+// canvas gives 0 x 0.
+BannerDecodeSize banner_decode_size(double w, double h);
+
+// Decodes image bytes (the format guessed from them) into a fresh image; nothing when they do
+// not decode. An image wider than `size` is resampled down to it (the painter stretches the
+// image over the cover rectangle, so only its resolution changes); a smaller one is kept.
+SharedBannerImage banner_image_of(std::string_view bytes, BannerDecodeSize size = {});
+
+// Reads and decodes the file (the format guessed from its bytes) at `size` as above; nothing
+// when it cannot be read or decoded. Runs on any thread; the caller owns the thread's priority.
+SharedBannerImage decode_banner_art(const std::filesystem::path& path, BannerDecodeSize size = {});
 
 // A running load; destroying it cancels the load, whose callback then never runs.
 class BannerArtLoad {
@@ -60,7 +79,7 @@ class BannerArtLoad {
 class BannerArtLoader {
  public:
   virtual ~BannerArtLoader() = default;
-  virtual std::unique_ptr<BannerArtLoad> start(std::string path,
+  virtual std::unique_ptr<BannerArtLoad> start(std::string path, BannerDecodeSize size,
                                                std::function<void(SharedBannerImage)> done) = 0;
 };
 
@@ -115,6 +134,14 @@ class BannerArt {
   // Forgets the art: wanted source, zoom, previous art, shown image and source.
   void release_banner_art();
 
+  // The shown canvas's size in device pixels. Loads decode at banner_decode_size of it; when
+  // that differs from the shown art's, the next ask decodes the shown art again (once no load
+  // runs and no art fades) and swaps it in without a fade. A bigger decode is asked for only
+  // while the shown image is smaller than the file, and never for an empty canvas.
+  void set_art_box(double width, double height);
+  const BannerDecodeSize& decode_size() const { return box_size_; }
+  const BannerDecodeSize& shown_decode_size() const { return shown_size_; }
+
   // The window's reduced-motion flag, read when a load is applied.
   void set_reduced_motion(bool on) { reduced_motion_ = on; }
 
@@ -146,15 +173,19 @@ class BannerArt {
  private:
   struct Load {
     SharedBannerSource source;
+    BannerDecodeSize size;
     std::unique_ptr<BannerArtLoad> task;
   };
 
   void start_banner_art_load(SharedBannerSource source);
+  bool shown_art_wants_new_size() const;
   void refresh_banner_art(SharedBannerImage image);
   void notify();
 
   SharedBannerSource shown_source_;
   SharedBannerImage shown_image_;
+  BannerDecodeSize shown_size_;  // what the shown image's decode asked for
+  BannerDecodeSize box_size_;
   BannerZoom zoom_;
   SharedBannerSource set_source_;
   SharedBannerSource wanted_source_;

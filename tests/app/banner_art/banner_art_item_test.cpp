@@ -82,15 +82,15 @@ TEST(ThreadBannerArtLoader, DecodesOnALoweredThreadOfItsOwn) {
   std::atomic<long> decoded_on{0};
   std::atomic<bool> lowered_first{false};
   ThreadBannerArtLoader loader([&] { lowered_on = thread_id(); },
-                               [&](const std::string& path) {
+                               [&](const std::string& path, BannerDecodeSize size) {
                                  decoded_on = thread_id();
                                  lowered_first = lowered_on.load() == decoded_on.load();
-                                 return decode_banner_art(path);
+                                 return decode_banner_art(path, size);
                                });
   SharedBannerImage got;
   bool called = false;
   long done_on = 0;
-  auto load = loader.start(files.splash.string(), [&](SharedBannerImage image) {
+  auto load = loader.start(files.splash.string(), {}, [&](SharedBannerImage image) {
     called = true;
     done_on = thread_id();
     got = std::move(image);
@@ -107,7 +107,7 @@ TEST(ThreadBannerArtLoader, DecodesOnALoweredThreadOfItsOwn) {
   // Each load gets a fresh thread.
   called = false;
   const long first = decoded_on;
-  load = loader.start(files.broken.string(), [&](SharedBannerImage image) {
+  load = loader.start(files.broken.string(), {}, [&](SharedBannerImage image) {
     called = true;
     got = std::move(image);
   });
@@ -120,12 +120,12 @@ TEST(ThreadBannerArtLoader, DecodesBelowNormalByDefault) {
   const std::optional<int> ui_before = current_thread_nice();
   std::atomic<int> decode_nice{-100};
   ThreadBannerArtLoader loader(ThreadBannerArtLoader::lower_to_below_normal,
-                               [&](const std::string&) -> SharedBannerImage {
+                               [&](const std::string&, BannerDecodeSize) -> SharedBannerImage {
                                  decode_nice = current_thread_nice().value_or(-100);
                                  return nullptr;
                                });
   bool called = false;
-  auto load = loader.start("any", [&](SharedBannerImage) { called = true; });
+  auto load = loader.start("any", {}, [&](SharedBannerImage) { called = true; });
   ASSERT_TRUE(wait_until([&] { return called; }));
   EXPECT_GE(decode_nice.load(), kBelowNormalNice);
   EXPECT_EQ(current_thread_nice(), ui_before);  // the UI thread keeps its priority
@@ -135,19 +135,20 @@ TEST(ThreadBannerArtLoader, DroppedLoadsAndFailuresNeverCallBack) {
   std::atomic<int> decodes{0};
   std::atomic<bool> open{false};
   {
-    ThreadBannerArtLoader loader({}, [&](const std::string& path) -> SharedBannerImage {
-      while (!open) std::this_thread::yield();
-      ++decodes;
-      if (path == "throws") throw std::runtime_error("decoder broke");
-      return nullptr;
-    });
+    ThreadBannerArtLoader loader(
+        {}, [&](const std::string& path, BannerDecodeSize) -> SharedBannerImage {
+          while (!open) std::this_thread::yield();
+          ++decodes;
+          if (path == "throws") throw std::runtime_error("decoder broke");
+          return nullptr;
+        });
     int calls = 0;
     bool thrown_done = false;
     SharedBannerImage thrown_image = std::make_shared<BannerImage>();
     {
-      auto dropped = loader.start("a", [&](SharedBannerImage) { ++calls; });
+      auto dropped = loader.start("a", {}, [&](SharedBannerImage) { ++calls; });
     }  // cancelled before its decode ends
-    auto kept = loader.start("throws", [&](SharedBannerImage image) {
+    auto kept = loader.start("throws", {}, [&](SharedBannerImage image) {
       thrown_done = true;
       thrown_image = std::move(image);
     });
@@ -159,7 +160,7 @@ TEST(ThreadBannerArtLoader, DroppedLoadsAndFailuresNeverCallBack) {
 
     // A loader destroyed while a decode runs waits for it and drops its result.
     open = false;
-    auto last = loader.start("b", [&](SharedBannerImage) { ++calls; });
+    auto last = loader.start("b", {}, [&](SharedBannerImage) { ++calls; });
     open = true;
   }
   EXPECT_EQ(decodes.load(), 3);
@@ -211,8 +212,18 @@ TEST(BannerArtItem, LoadsShowsAndReleasesOutsideTheWindow) {
   EXPECT_EQ(image.pixelColor(24 + 851, 24), to_qcolor_for_test(ThemeMode::dark));
   EXPECT_NE(image.pixelColor(24, 24), to_qcolor_for_test(ThemeMode::dark));
 
-  // Moved out of the window, the canvas releases the art.
+  // The canvas's size decides the decode (852 x 272: 1280 wide at the largest zoom, more than
+  // the file has); narrower, the shown art is decoded again at the new size.
+  EXPECT_EQ(f.art.decode_size(), (BannerDecodeSize{1280, 755}));
+  EXPECT_EQ(f.art.shown_image()->width, 1215u);
   auto* art_item = qobject_cast<QQuickItem*>(test::QmlHarness::find(root, "art"));
+  art_item->setWidth(400);
+  ASSERT_TRUE(wait_until([&] { return f.art.shown_image()->width == 768u; }));
+  EXPECT_EQ(f.art.shown_image()->height, 453u);
+  art_item->setWidth(852);
+  ASSERT_TRUE(wait_until([&] { return f.art.shown_image()->width == 1215u; }));
+
+  // Moved out of the window, the canvas releases the art.
   art_item->setX(-2000);
   ASSERT_TRUE(wait_until([&] { return f.art.shown_source() == nullptr; }));
   EXPECT_FALSE(f.art.shown_image());

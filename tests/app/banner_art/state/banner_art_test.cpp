@@ -19,26 +19,29 @@ class ManualLoader final : public BannerArtLoader {
  public:
   struct Pending {
     std::string path;
+    BannerDecodeSize size;
     std::function<void(SharedBannerImage)> done;
     std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
   };
 
-  std::unique_ptr<BannerArtLoad> start(std::string path,
+  std::unique_ptr<BannerArtLoad> start(std::string path, BannerDecodeSize size,
                                        std::function<void(SharedBannerImage)> done) override {
-    pending.push_back({std::move(path), std::move(done)});
+    pending.push_back({std::move(path), size, std::move(done)});
     return std::make_unique<Handle>(pending.back().cancelled);
   }
 
-  // Finishes load i with an image of that id (0: a failed decode); false when it was cancelled.
-  bool finish(std::size_t i, uint64_t image_id) {
+  // Finishes load i with an image of that id and size (id 0: a failed decode); false when it
+  // was cancelled.
+  bool finish(std::size_t i, uint64_t image_id, uint32_t width = 1, uint32_t height = 1) {
     Pending& p = pending.at(i);
     if (*p.cancelled) return false;
     SharedBannerImage image;
     if (image_id != 0) {
       auto made = std::make_shared<BannerImage>();
       made->id = image_id;
-      made->width = made->height = 1;
-      made->pixels = {0, 0, 0, 255};
+      made->width = width;
+      made->height = height;
+      made->pixels.assign(static_cast<std::size_t>(width) * height * 4, 255);
       image = made;
     }
     p.done(std::move(image));
@@ -321,6 +324,82 @@ TEST(BannerArt, DestroyingTheArtCancelsItsLoad) {
   EXPECT_FALSE(loader.finish(0, 1));
 }
 
+// The shown art follows its canvas: decoded again at the new size and swapped in without a
+// fade; a bigger decode only while the shown one was cut down to what it asked for.
+TEST(BannerArt, TheShownArtIsDecodedAgainWhenItsCanvasChangesSize) {
+  Fixture f;
+  f.art.set_art_box(900, 310);
+  const BannerDecodeSize wide = f.art.decode_size();
+  EXPECT_EQ(wide, (BannerDecodeSize{1280, 755}));
+  f.art.set_banner_source(source("a.jpg"));
+  f.paint();
+  ASSERT_EQ(f.loader.pending.size(), 1u);
+  EXPECT_EQ(f.loader.pending[0].size, wide);
+  ASSERT_TRUE(f.loader.finish(0, 7, 1215, 717));  // the file is narrower than asked
+  EXPECT_EQ(f.art.shown_decode_size(), wide);
+  f.paint();
+  EXPECT_EQ(f.loader.pending.size(), 1u);
+
+  // Smaller: decoded again; the shown art stays until the new one is there, then no fade.
+  f.art.set_art_box(600, 300);
+  EXPECT_EQ(f.art.decode_size(), (BannerDecodeSize{1024, 604}));
+  EXPECT_EQ(f.paint()->image->id, 7u);
+  ASSERT_EQ(f.loader.pending.size(), 2u);
+  EXPECT_EQ(f.loader.pending[1].size, f.art.decode_size());
+  const int notified = f.notified;
+  ASSERT_TRUE(f.loader.finish(1, 8, 1024, 604));
+  EXPECT_EQ(f.shown_id(), 8u);
+  EXPECT_EQ(f.notified, notified + 1);
+  EXPECT_FALSE(f.art.previous_art());
+
+  // Bigger again: decoded again, up to the file's own width; past it, no more decodes.
+  f.art.set_art_box(1400, 310);
+  f.paint();
+  ASSERT_EQ(f.loader.pending.size(), 3u);
+  EXPECT_EQ(f.loader.pending[2].size, (BannerDecodeSize{2048, 1209}));
+  ASSERT_TRUE(f.loader.finish(2, 9, 1215, 717));
+  f.art.set_art_box(1600, 310);
+  f.paint();
+  EXPECT_EQ(f.loader.pending.size(), 3u);
+
+  // A decode at a new size that fails keeps the shown art and is not tried again.
+  f.art.set_art_box(600, 300);
+  f.paint();
+  ASSERT_EQ(f.loader.pending.size(), 4u);
+  ASSERT_TRUE(f.loader.finish(3, 0));
+  EXPECT_EQ(f.shown_id(), 9u);
+  f.paint();
+  EXPECT_EQ(f.loader.pending.size(), 4u);
+
+  // An empty canvas asks for nothing new; a new source decodes at the canvas's size.
+  f.art.set_art_box(0, 0);
+  f.paint();
+  EXPECT_EQ(f.loader.pending.size(), 4u);
+  f.art.set_art_box(900, 310);
+  f.art.set_banner_source(source("b.jpg"));
+  f.paint();
+  ASSERT_EQ(f.loader.pending.size(), 5u);
+  EXPECT_EQ(f.loader.pending[4].path, "b.jpg");
+  EXPECT_EQ(f.loader.pending[4].size, wide);
+}
+
+TEST(BannerDecodeSize, CoverFitAtTheLargestZoomInStepsOf256) {
+  struct Case {
+    double w, h;
+    BannerDecodeSize expected;
+  } cases[] = {
+      {0, 0, {}},
+      {-4, 300, {}},
+      {900, 310, {1280, 755}},  // 1215 x 0.926 x 1.1 = 1237.5
+      {600, 300, {1024, 604}},  // 825
+      {300, 600, {1280, 755}},  // the height decides: 1215 x 0.837 x 1.1 = 1118
+      {1e9, 1e9, {}},           // past any screen: the file's own size
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(banner_decode_size(c.w, c.h), c.expected) << c.w << " x " << c.h;
+  }
+}
+
 TEST(BannerCoverFit, FocalPointAndZoom) {
   struct Case {
     const char* name;
@@ -392,6 +471,21 @@ TEST(BannerDecode, FileToPremultipliedBgra) {
   const SharedBannerImage b = decode_banner_art(png);
   ASSERT_TRUE(b);
   EXPECT_GT(b->id, a->id);
+
+  // A wider image is resampled down to the size asked for; a narrower one keeps its own.
+  Image wide = blank_image(512, 256, 3);
+  const std::filesystem::path big = write("big.png", *encode_png(wide));
+  const SharedBannerImage cut = decode_banner_art(big, {256, 151});
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->width, 256u);
+  EXPECT_EQ(cut->height, 151u);
+  EXPECT_EQ(cut->pixels.size(), 256u * 151u * 4u);
+  for (const BannerDecodeSize size : {BannerDecodeSize{1024, 604}, BannerDecodeSize{}}) {
+    const SharedBannerImage kept = decode_banner_art(big, size);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->width, 512u);
+    EXPECT_EQ(kept->height, 256u);
+  }
 
   EXPECT_FALSE(decode_banner_art(junk));
   EXPECT_FALSE(decode_banner_art(dir / "missing.jpg"));

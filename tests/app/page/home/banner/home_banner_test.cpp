@@ -215,7 +215,7 @@ TEST(CountReveal, RisesTenPixelsEasingOutWhileItsAlphaGrows) {
 class ManualLoader final : public BannerArtLoader {
  public:
   struct Handle final : BannerArtLoad {};
-  std::unique_ptr<BannerArtLoad> start(std::string,
+  std::unique_ptr<BannerArtLoad> start(std::string, BannerDecodeSize,
                                        std::function<void(SharedBannerImage)> done) override {
     pending.push_back(std::move(done));
     return std::make_unique<Handle>();
