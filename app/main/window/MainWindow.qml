@@ -85,14 +85,26 @@ Window {
                 }
             }
 
+            // The settings view, built when the root view first asks for it and then kept.
             Loader {
+                id: settingsLoader
                 objectName: "settings-loader"
                 anchors.fill: parent
-                active: window.root.settingsBuilt
                 visible: window.root.mode !== 1
-                sourceComponent: KeyFormView {
-                    objectName: "settings-view"
-                    form: window.root.keyForm
+
+                function load() {
+                    if (window.root.settingsBuilt && settingsLoader.status === Loader.Null)
+                        settingsLoader.setSource("qrc:/Tallyhorn/Settings/KeyFormView.qml", {
+                            "objectName": "settings-view",
+                            "form": window.root.keyForm
+                        });
+                }
+
+                Component.onCompleted: settingsLoader.load()
+
+                Connections {
+                    target: window.root
+                    function onChanged() { settingsLoader.load(); }
                 }
             }
         }
