@@ -9,9 +9,9 @@
 #include <QVariantList>
 
 #include "app/champion_table/champion_table.h"
-#include "app/page/view_kit/portrait_images.h"
-#include "app/page/view_kit/row_list_model.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/portrait_images.h"
+#include "app/view_kit/row_list_model.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

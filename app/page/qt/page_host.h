@@ -39,7 +39,7 @@
 #include "app/page/page.h"
 #include "app/page/statistics/statistics_page.h"
 #include "app/page/statistics/view/statistics_models.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/view_palette.h"
 #include "app/worker/worker_message.h"
 #include "core/util/clock.h"
 

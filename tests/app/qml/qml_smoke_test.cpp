@@ -29,7 +29,7 @@
 #include "app/page/matches/screen/matches_screen.h"
 #include "app/page/matches/screen/view/matches_screen_model.h"
 #include "app/page/statistics/view/statistics_models.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/view_palette.h"
 #include "app/settings/qt/key_form_model.h"
 #include "app/theme/qt/app_theme.h"
 #include "core/seasons/seasons.h"

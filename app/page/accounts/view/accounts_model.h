@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/page/page.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/page/home/home_page.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

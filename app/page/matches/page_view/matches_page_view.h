@@ -10,8 +10,8 @@
 #include "app/page/matches/list/view/match_list_model.h"
 #include "app/page/matches/screen/view/matches_screen_model.h"
 #include "app/page/page.h"
-#include "app/page/view_kit/portrait_images.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/portrait_images.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

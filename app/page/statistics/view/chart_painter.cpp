@@ -2,7 +2,7 @@
 
 #include <QPainterPath>
 
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

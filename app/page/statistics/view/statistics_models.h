@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/page/statistics/statistics_page.h"
-#include "app/page/view_kit/row_list_model.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/row_list_model.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

@@ -1,6 +1,6 @@
 #include "app/page/matches/filters/view/match_filters_model.h"
 
-#include "app/page/view_kit/input_kind.h"
+#include "app/view_kit/input_kind.h"
 
 namespace th {
 namespace {

@@ -8,8 +8,8 @@
 #include <QPointer>
 
 #include "app/page/matches/list/match_list.h"
-#include "app/page/view_kit/portrait_images.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/portrait_images.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <limits>
-#include "app/page/view_kit/input_kind.h"
+#include "app/view_kit/input_kind.h"
 
 namespace th {
 namespace {

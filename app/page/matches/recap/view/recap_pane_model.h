@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "app/page/matches/recap/recap_pane.h"
-#include "app/page/view_kit/portrait_images.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/portrait_images.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "app/page/view_kit/input_kind.h"
+#include "app/view_kit/input_kind.h"
 
 namespace th {
 namespace {

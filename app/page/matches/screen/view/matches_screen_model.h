@@ -14,7 +14,7 @@
 #include "app/page/matches/list/view/match_list_model.h"
 #include "app/page/matches/recap/view/recap_pane_model.h"
 #include "app/page/matches/screen/matches_screen.h"
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

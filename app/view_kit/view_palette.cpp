@@ -1,4 +1,4 @@
-#include "app/page/view_kit/view_palette.h"
+#include "app/view_kit/view_palette.h"
 
 namespace th {
 

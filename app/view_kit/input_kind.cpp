@@ -1,4 +1,4 @@
-#include "app/page/view_kit/input_kind.h"
+#include "app/view_kit/input_kind.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/page/view_kit/portrait_images.h"
+#include "app/view_kit/portrait_images.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "app/page/view_kit/row_list_model.h"
+#include "app/view_kit/row_list_model.h"
 
 #include <algorithm>
 #include <utility>
