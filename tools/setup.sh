@@ -34,3 +34,16 @@ th_install_packages() {
 }
 
 th_jobs() { echo "${TH_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+
+# The compiler cache, when it is installed: keyed on paths relative to the source root, so that a
+# clone in another folder reuses the entries of a build of the same sources. Sets TH_CCACHE_ARGS to
+# the CMake arguments that turn it on (empty without ccache).
+th_ccache_setup() {
+  TH_CCACHE_ARGS=()
+  command -v ccache >/dev/null 2>&1 || return 0
+  export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+  export CCACHE_BASEDIR="$PWD"
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+  TH_CCACHE_ARGS=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+}
