@@ -579,6 +579,99 @@ TEST_F(ChampSelectHostTest, TheOthersFillTheScrolledPageRiseAndHaveTheHomeContro
   EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
 }
 
+// The scene rectangle of an item.
+QRectF scene_of(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+bool near(const GridRect& r, const QRectF& q) {
+  return std::abs(r.x - q.x()) <= 0.5 && std::abs(r.y - q.y()) <= 0.5 &&
+         std::abs(r.width - q.width()) <= 0.5 && std::abs(r.height - q.height()) <= 0.5;
+}
+
+// A hand card lifted from the keyboard, the others open below the hand: wherever the page is
+// scrolled, the hand's overlay draws the raised card and the veils of the other hand cards where
+// the hand draws its cards in that frame, and nothing of them outside the page's scroller; the
+// pointer moving over the page lets the card down.
+TEST_F(ChampSelectHostTest, AKeyboardLiftFollowsThePageScrollAndDropsWhenThePointerMoves) {
+  Page& page = host_->state();
+  dealt_selection();
+  if (HasFatalFailure()) return;
+  QMetaObject::invokeMethod(named(root_item_, "others-toggle"), "clicked");
+  ASSERT_TRUE(frames_until([&] { return !cards_in_view("others-grid").empty(); }));
+
+  const std::vector<CardItem*> hand_cards = cards_in_view("hand-grid");
+  ASSERT_EQ(hand_cards.size(), 3u);
+  CardItem* lifted = hand_cards[1];
+  lifted->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_EQ(page.hand_grid->lifted(), lifted->champion_id());
+  ASSERT_EQ(page.focus_lift_grid, kHandGridKey);
+  auto* hand_lift = qobject_cast<CardLiftOverlay*>(named(root_item_, "hand-lift"));
+  ASSERT_NE(hand_lift, nullptr);
+  QQuickItem* scroller = named(root_item_, "champ-select");
+  ASSERT_NE(scroller, nullptr);
+
+  // The overlay's list against the hand as it lies now: the raised card 10 px above its card, a
+  // quad on each of the three cards (the cover of the raised one, the veils of the two others),
+  // and what is seen of each inside the scroller.
+  std::string why;
+  const auto drawn_where_the_hand_is = [&] {
+    const Drawn d = drawn(hand_lift);
+    if (d.cards.size() != 1 || d.cards[0].params.lift < 1) {
+      why = fill("{} raised cards", d.cards.size());
+      return false;
+    }
+    const QRectF card = scene_of(lifted);
+    const GridRect& raised = d.cards[0].bounds;
+    if (!near(raised, card.translated(0, -10))) {
+      why = fill("the raised card is drawn at y = {}, its card lies at y = {}", raised.y, card.y());
+      return false;
+    }
+    const QRectF seen = scene_of(scroller);
+    const QRectF raised_rect(raised.x, raised.y, raised.width, raised.height);
+    const QRectF shown = d.cards[0].mask
+                             ? raised_rect & QRectF(d.cards[0].mask->x, d.cards[0].mask->y,
+                                                    d.cards[0].mask->width, d.cards[0].mask->height)
+                             : raised_rect;
+    if (!shown.isEmpty() && !seen.adjusted(-1, -1, 1, 1).contains(shown)) {
+      why = fill("the raised card shows from y = {} to {}, the scroller from {} to {}", shown.top(),
+                 shown.bottom(), seen.top(), seen.bottom());
+      return false;
+    }
+    int on_cards = 0;
+    for (const LiftDrawItem& item : hand_lift->draw_list()) {
+      const auto* quad = std::get_if<LiftQuad>(&item);
+      if (!quad) continue;
+      for (CardItem* c : hand_cards) on_cards += near(quad->bounds, scene_of(c)) ? 1 : 0;
+    }
+    if (on_cards != 3) {
+      why = fill("{} of the {} quads lie on a hand card", on_cards, d.quads);
+      return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(frames_until(drawn_where_the_hand_is, 50ms)) << why;
+
+  // Scrolled down a little (the hand still in view), then until the hand has left the view.
+  const qreal hand_bottom = scene_of(named(root_item_, "hand")).bottom() - scene_of(scroller).top();
+  for (const qreal y : {120.0, hand_bottom + 200}) {
+    scroller->setProperty("contentY", y);
+    EXPECT_TRUE(frames_until(drawn_where_the_hand_is, 50ms)) << "scrolled to " << y << ": " << why;
+  }
+  harness_.save_png(harness_.grab(window_), "page_view_hand_lift_scrolled");
+  scroller->setProperty("contentY", 120);
+  EXPECT_TRUE(frames_until(drawn_where_the_hand_is, 50ms)) << "back at 120: " << why;
+
+  // The pointer moves over the page, far from any card: the card lifted by the keyboard drops.
+  QTest::mouseMove(window_, QPoint(window_->width() - 8, 8));
+  test::settle();
+  EXPECT_FALSE(page.hand_grid->lifted());
+  EXPECT_FALSE(page.focus_lift_grid);
+  EXPECT_TRUE(frames_until([&] { return drawn(hand_lift).cards.empty(); }, 50ms))
+      << drawn(hand_lift).cards.size() << " raised cards";
+  EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
+}
+
 // A selection that ends under a lifted hand card takes the lift with it: the home page's ring
 // then marks no champion, and the next selection's banner shows its own splash, not the one of
 // the champion that was lifted.
