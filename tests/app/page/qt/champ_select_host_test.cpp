@@ -652,13 +652,19 @@ TEST_F(ChampSelectHostTest, AKeyboardLiftFollowsThePageScrollAndDropsWhenThePoin
   };
   EXPECT_TRUE(frames_until(drawn_where_the_hand_is, 50ms)) << why;
 
-  // Scrolled down a little (the hand still in view), then until the hand has left the view.
-  const qreal hand_bottom = scene_of(named(root_item_, "hand")).bottom() - scene_of(scroller).top();
-  for (const qreal y : {120.0, hand_bottom + 200}) {
+  // Scrolled down a little (the hand still in view), until the scroller's top edge cuts the
+  // hand's cards in half, then until the hand has left the view.
+  const QRectF hand_box = scene_of(named(root_item_, "hand"));
+  const qreal hand_top = hand_box.top() - scene_of(scroller).top();
+  const qreal hand_bottom = hand_box.bottom() - scene_of(scroller).top();
+  for (const qreal y : {120.0, hand_top + lifted->height() / 2, hand_bottom + 200}) {
     scroller->setProperty("contentY", y);
     EXPECT_TRUE(frames_until(drawn_where_the_hand_is, 50ms)) << "scrolled to " << y << ": " << why;
+    if (y == 120.0) continue;
+    harness_.save_png(harness_.grab(window_), y < hand_bottom
+                                                  ? "page_view_hand_lift_cut_by_the_scroller"
+                                                  : "page_view_hand_lift_scrolled_away");
   }
-  harness_.save_png(harness_.grab(window_), "page_view_hand_lift_scrolled");
   scroller->setProperty("contentY", 120);
   EXPECT_TRUE(frames_until(drawn_where_the_hand_is, 50ms)) << "back at 120: " << why;
 
