@@ -128,9 +128,8 @@ void CardGrid::card_grid_images_changed() {
   if (images_ && images_->release_all_images()) request_render();
 }
 
-void CardGrid::forget_lift_and_bounds() {
-  lifted_.reset();
-  bounds_->clear();
+void CardGrid::drop_lifted_card() {
+  if (lifted_) set_lifted(std::nullopt, false);
 }
 
 std::pair<bool, float> CardGrid::card_grid_height(float window_width) const {

@@ -154,8 +154,8 @@ class CardGrid {
   void set_card_grid_cards(CardList cards);
   void set_card_grid_order(std::vector<std::size_t> order);
   void card_grid_images_changed();
-  // Forgets the lifted card and the measured bounds, reporting nothing.
-  void forget_lift_and_bounds();
+  // Drops the lifted card, if any, announcing it.
+  void drop_lifted_card();
 
   // (has rows, height): every row of the order, gap below the last one included.
   std::pair<bool, float> card_grid_height(float window_width) const;

@@ -101,17 +101,22 @@ void Page::apply_champ_select_session(std::optional<ChampSelectSession> update) 
     home_state_filter = 0;
     card_query = fold_search_text("");
     card_search.text.clear();
-    hand_grid->forget_lift_and_bounds();
+    // The hand's lifted card goes with its bounds, announced so that the ring and the banner
+    // let go of it.
+    hand_grid->card_grid_images_changed();
     ring_highlight_pending = pending_ring_event.present() || highlight_started.has_value();
     request_page_kind(game_session ? kInGameKind : kHomeKind);
   }
-  if (change == Change::Start || change == Change::End || change == Change::Switch) {
+  if (change != Change::None) {
+    // Every new snapshot folds the others, which were built from the one before.
     if (others_open) {
       others_open = false;
       renew_others_grid();
     }
     champ_select_query = fold_search_text("");
     champ_select_search.text.clear();
+  }
+  if (change == Change::Start || change == Change::End || change == Change::Switch) {
     page_scroll->offset_y = 0;
     if (change == Change::End && same_summoner_in_game) {
       rebuild_ring_data();
@@ -139,6 +144,12 @@ void Page::apply_champ_select_session(std::optional<ChampSelectSession> update) 
       ally_pick_marks.push_back(std::move(mark));
     }
     if (!marks.empty()) redraw();
+  }
+  if (change == Change::Start || change == Change::End || change == Change::Switch) {
+    // Another selection: the grids measure and load their cards afresh.
+    home_grid->card_grid_images_changed();
+    hand_grid->card_grid_images_changed();
+    others_grid->card_grid_images_changed();
   }
   start_champ_select_deal();
   redraw();

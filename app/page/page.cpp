@@ -201,6 +201,15 @@ void Page::on_card_reveal_requested(float top, float bottom) {
   reveal_in_champ_select(top, bottom);
 }
 
+void Page::on_page_pointer_moved() {
+  const std::optional<GridKey> grid = std::exchange(focus_lift_grid, std::nullopt);
+  if (!grid) return;
+  CardGrid* owner = *grid == kHomeGridKey   ? home_grid.get()
+                    : *grid == kHandGridKey ? hand_grid.get()
+                                            : others_grid.get();
+  if (owner) owner->drop_lifted_card();
+}
+
 // --- Shown account ---
 
 std::optional<AccountRow> Page::shown_account() const {

@@ -332,6 +332,8 @@ class Page {
   void on_card_lift_changed(GridKey grid, const CardLiftChanged& event);
   void on_card_layout_changed(GridKey grid);
   void on_card_reveal_requested(float top, float bottom);
+  // The pointer moved over the page: a card lifted by keyboard focus drops.
+  void on_page_pointer_moved();
 
   // Hooks of the view: a redraw, an animation frame, an event for the root view.
   std::function<void()> on_redraw;

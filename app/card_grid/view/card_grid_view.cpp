@@ -154,8 +154,10 @@ void CardGridView::sync_outer_scroll() {
 }
 
 QRectF CardGridView::visible_region() const {
+  // What clips the cards where they are laid out: the own list, else the page's scroller (the
+  // grid itself clips nothing, so a raised card's glow may reach past its box).
   QRectF region = list_ && own_list() ? scene_rect(list_) : scene_rect(this);
-  if (!own_list() && outer_scroller_) region &= scene_rect(outer_scroller_);
+  if (!own_list() && outer_scroller_) region = scene_rect(outer_scroller_);
   if (window()) region &= QRectF(0, 0, window()->width(), window()->height());
   return region;
 }

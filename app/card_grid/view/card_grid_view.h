@@ -54,9 +54,10 @@ class CardGridView : public QQuickItem {
   qreal top_padding() const { return frame_.top_padding; }
   QString empty_text() const;
   QColor muted_foreground() const;
-  // Outer-scroller mode: the page's scroller (a Flickable) and the state shared with the grid,
-  // which this item keeps current.
-  void bind_outer_scroller(QQuickItem* scroller, std::shared_ptr<OuterScroll> state);
+  // The page's scroller (a Flickable) the grid lies in: the cards are measured again and clipped
+  // to it as it scrolls. Outer-scroller mode also gives the state shared with the grid, which
+  // this item keeps current; whole rows give none.
+  void bind_outer_scroller(QQuickItem* scroller, std::shared_ptr<OuterScroll> state = nullptr);
   const CardFaceTheme& theme() const { return theme_; }
   const CardGridFrame& frame() const { return frame_; }
 

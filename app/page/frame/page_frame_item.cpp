@@ -1,5 +1,6 @@
 #include "app/page/frame/page_frame_item.h"
 
+#include <QMouseEvent>
 #include <QQuickWindow>
 #include <QVariantMap>
 
@@ -68,6 +69,23 @@ QColor PageFrameItem::role(const char* key) const {
 void PageFrameItem::requestKind(int kind) {
   if (page_ && kind >= 0 && kind <= kInGameKind)
     page_->request_page_kind(static_cast<uint8_t>(kind));
+}
+
+void PageFrameItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemSceneChange) {
+    if (watched_window_) watched_window_->removeEventFilter(this);
+    watched_window_ = data.window;
+    if (watched_window_) watched_window_->installEventFilter(this);
+  }
+  QQuickItem::itemChange(change, data);
+}
+
+bool PageFrameItem::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove && page_ && isVisible()) {
+    const QPointF at = mapFromScene(static_cast<QMouseEvent*>(event)->scenePosition());
+    if (contains(at)) page_->on_page_pointer_moved();
+  }
+  return QQuickItem::eventFilter(watched, event);
 }
 
 // One transition tick per frame the page asked for.

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -61,6 +62,11 @@ class PageFrameItem : public QQuickItem {
 
   Q_INVOKABLE void requestKind(int kind);
 
+ protected:
+  // The pointer moving over the page is told to the page.
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   void pageChanged();
   void darkChanged();
@@ -78,6 +84,7 @@ class PageFrameItem : public QQuickItem {
   bool dark_ = false;
   bool frame_asked_ = false;
   bool sweep_shown_ = false;  // at the last frame: the frame after the sweep hides it
+  QPointer<QQuickWindow> watched_window_;
 };
 
 }  // namespace th

@@ -194,7 +194,7 @@ TEST_F(ChampSelectFlowTest, SessionsAreClassifiedAsStartEndChangeRefreshOrNothin
        kChampSelectKind,
        false,
        false,
-       false},
+       true},
       {"another letter case is another summoner",
        "Moi#EUW",
        std::nullopt,
@@ -573,9 +573,12 @@ TEST_F(ChampSelectFlowTest, TheOtherChampionsFollowTheHomeOrderTheSearchAndTheFo
   page->toggle_other_champions();
   EXPECT_EQ(page->others_grid->order(), std::vector<size_t>{1});
 
-  // Without a crowd-favourite list the list holds every champion.
+  // Without a crowd-favourite list the list, folded by the new snapshot and unfolded again,
+  // holds every champion.
   page->apply_worker_message(msg::ChampSelect{session("Moi#EUW", std::nullopt)});
   EXPECT_EQ(page->champ_select_inputs().favorites, std::nullopt);
+  EXPECT_FALSE(page->others_open);
+  page->toggle_other_champions();
   EXPECT_EQ(page->others_grid->cards()->size(), 6u);
   EXPECT_TRUE(page->hand_grid->cards()->empty());
 }

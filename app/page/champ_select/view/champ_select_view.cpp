@@ -92,6 +92,8 @@ void ChampSelectView::attach(QQuickItem* hand_grid, QQuickItem* others_grid, QQu
 void ChampSelectView::bind_scroller() {
   if (!scroller_ || !page_scroll_) return;
   if (others_item_) others_item_->bind_outer_scroller(scroller_, page_scroll_);
+  // The hand scrolls with the page: its lifted card is drawn where the hand now is.
+  if (hand_item_) hand_item_->bind_outer_scroller(scroller_);
   connect(scroller_, SIGNAL(contentYChanged()), this, SLOT(sync_page_scroll()),
           Qt::UniqueConnection);
   connect(scroller_, &QQuickItem::heightChanged, this, &ChampSelectView::sync_page_scroll,

@@ -15,11 +15,14 @@
 #include "app/card_grid/view/card_grid_view.h"
 #include "app/card_lift/qt/lift_overlay.h"
 #include "app/page/qt/page_host.h"
+#include "app/ring/ring_item.h"
 #include "app/stage/view/stage_items.h"
 #include "app/theme/qt/theme_object.h"
 #include "core/riot/riot_client.h"
+#include "core/search/search.h"
 #include "core/store/directory.h"
 #include "core/store/store.h"
+#include "core/util/format.h"
 #include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
@@ -103,11 +106,13 @@ class ChampSelectHostTest : public ::testing::Test {
     page.home_card_order = {0, 1, 2, 3, 4, 5};
   }
 
-  // `count` champions of the card season, each with its card art on disk, as the statistics
-  // flow leaves them once the art job has written the cards.
-  void load_statistics_with_art(uint32_t count) {
+  // `count` champions of the card season, each with its card art on disk (and, with `splashes`,
+  // that picture as its splash too), as the statistics flow leaves them once the art job has
+  // written the cards.
+  void load_statistics_with_art(uint32_t count, bool splashes = false) {
     Page& page = host_->state();
     fs::create_directories(root_ / "cards");
+    page.home_card_order.clear();
     Statistics stats;
     for (uint32_t id = 1; id <= count; ++id) {
       ChampionStats row;
@@ -119,6 +124,7 @@ class ChampSelectHostTest : public ::testing::Test {
       art.fill(QColor::fromHsv(static_cast<int>(id * 37 % 360), 200, 220));
       EXPECT_TRUE(art.save(QString::fromStdString(card.string()), "JPG"));
       row.card_path = card.string();
+      if (splashes) row.splash = SplashArt{row.key, card};
       stats.rows.push_back(row);
       page.home_card_order.push_back(id - 1);
     }
@@ -127,19 +133,30 @@ class ChampSelectHostTest : public ::testing::Test {
   }
 
   // A selection of three favourites among 60 champions with their art, dealt to its end.
-  ChampSelectSession dealt_selection() {
-    Page& page = host_->state();
-    ChampSelectSession session{"Moi#EUW", {}};
+  static ChampSelectSession selection(const std::string& riot_id = "Moi#EUW") {
+    ChampSelectSession session{riot_id, {}};
     session.snapshot.crowd_favorites = std::vector<ChampionId>{5, 1, 3};
     ChampionIdSet available;
     for (ChampionId id = 1; id <= 60; ++id) available.insert(id);
     session.snapshot.available = std::make_shared<const ChampionIdSet>(available);
+    return session;
+  }
+  ChampSelectSession dealt_selection(bool splashes = false) {
+    Page& page = host_->state();
+    const ChampSelectSession session = selection();
     host_->apply_message(msg::ChampSelect{session});
-    load_statistics_with_art(60);
-    page.rebuild_champ_select_cards();
-    page.on_redraw();
+    reload_statistics(splashes);
     EXPECT_TRUE(frames_until([&] { return !page.champ_select_deal; }, 100ms));
     return session;
+  }
+  // The statistics of the 60 champions come back after the page dropped them (a new selection,
+  // or its end, reloads the account's data); what the page builds from them follows.
+  void reload_statistics(bool splashes) {
+    Page& page = host_->state();
+    load_statistics_with_art(60, splashes);
+    page.rebuild_ring_data();
+    page.rebuild_champ_select_cards();
+    page.on_redraw();
   }
 
   // The cards of a grid item that are built and lie in the window's view.
@@ -559,6 +576,215 @@ TEST_F(ChampSelectHostTest, TheOthersFillTheScrolledPageRiseAndHaveTheHomeContro
   }
   ThemeObject::instance().set_mode(ThemeMode::light);
 
+  EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
+}
+
+// The scene rectangle of an item.
+QRectF scene_of(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+bool near(const GridRect& r, const QRectF& q) {
+  return std::abs(r.x - q.x()) <= 0.5 && std::abs(r.y - q.y()) <= 0.5 &&
+         std::abs(r.width - q.width()) <= 0.5 && std::abs(r.height - q.height()) <= 0.5;
+}
+
+// A hand card lifted from the keyboard, the others open below the hand: wherever the page is
+// scrolled, the hand's overlay draws the raised card and the veils of the other hand cards where
+// the hand draws its cards in that frame, and nothing of them outside the page's scroller; the
+// pointer moving over the page lets the card down.
+TEST_F(ChampSelectHostTest, AKeyboardLiftFollowsThePageScrollAndDropsWhenThePointerMoves) {
+  Page& page = host_->state();
+  dealt_selection();
+  if (HasFatalFailure()) return;
+  QMetaObject::invokeMethod(named(root_item_, "others-toggle"), "clicked");
+  ASSERT_TRUE(frames_until([&] { return !cards_in_view("others-grid").empty(); }));
+
+  const std::vector<CardItem*> hand_cards = cards_in_view("hand-grid");
+  ASSERT_EQ(hand_cards.size(), 3u);
+  CardItem* lifted = hand_cards[1];
+  lifted->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_EQ(page.hand_grid->lifted(), lifted->champion_id());
+  ASSERT_EQ(page.focus_lift_grid, kHandGridKey);
+  auto* hand_lift = qobject_cast<CardLiftOverlay*>(named(root_item_, "hand-lift"));
+  ASSERT_NE(hand_lift, nullptr);
+  QQuickItem* scroller = named(root_item_, "champ-select");
+  ASSERT_NE(scroller, nullptr);
+
+  // The overlay's list against the hand as it lies now: the raised card 10 px above its card, a
+  // quad on each of the three cards (the cover of the raised one, the veils of the two others),
+  // and what is seen of each inside the scroller.
+  std::string why;
+  const auto drawn_where_the_hand_is = [&] {
+    const Drawn d = drawn(hand_lift);
+    if (d.cards.size() != 1 || d.cards[0].params.lift < 1) {
+      why = fill("{} raised cards", d.cards.size());
+      return false;
+    }
+    const QRectF card = scene_of(lifted);
+    const GridRect& raised = d.cards[0].bounds;
+    if (!near(raised, card.translated(0, -10))) {
+      why = fill("the raised card is drawn at y = {}, its card lies at y = {}", raised.y, card.y());
+      return false;
+    }
+    const QRectF seen = scene_of(scroller);
+    const QRectF raised_rect(raised.x, raised.y, raised.width, raised.height);
+    const QRectF shown = d.cards[0].mask
+                             ? raised_rect & QRectF(d.cards[0].mask->x, d.cards[0].mask->y,
+                                                    d.cards[0].mask->width, d.cards[0].mask->height)
+                             : raised_rect;
+    if (!shown.isEmpty() && !seen.adjusted(-1, -1, 1, 1).contains(shown)) {
+      why = fill("the raised card shows from y = {} to {}, the scroller from {} to {}", shown.top(),
+                 shown.bottom(), seen.top(), seen.bottom());
+      return false;
+    }
+    int on_cards = 0;
+    for (const LiftDrawItem& item : hand_lift->draw_list()) {
+      const auto* quad = std::get_if<LiftQuad>(&item);
+      if (!quad) continue;
+      for (CardItem* c : hand_cards) on_cards += near(quad->bounds, scene_of(c)) ? 1 : 0;
+    }
+    if (on_cards != 3) {
+      why = fill("{} of the {} quads lie on a hand card", on_cards, d.quads);
+      return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(frames_until(drawn_where_the_hand_is, 50ms)) << why;
+
+  // Scrolled down a little (the hand still in view), until the scroller's top edge cuts the
+  // hand's cards in half, then until the hand has left the view.
+  const QRectF hand_box = scene_of(named(root_item_, "hand"));
+  const qreal hand_top = hand_box.top() - scene_of(scroller).top();
+  const qreal hand_bottom = hand_box.bottom() - scene_of(scroller).top();
+  for (const qreal y : {120.0, hand_top + lifted->height() / 2, hand_bottom + 200}) {
+    scroller->setProperty("contentY", y);
+    EXPECT_TRUE(frames_until(drawn_where_the_hand_is, 50ms)) << "scrolled to " << y << ": " << why;
+    if (y == 120.0) continue;
+    harness_.save_png(harness_.grab(window_), y < hand_bottom
+                                                  ? "page_view_hand_lift_cut_by_the_scroller"
+                                                  : "page_view_hand_lift_scrolled_away");
+  }
+  scroller->setProperty("contentY", 120);
+  EXPECT_TRUE(frames_until(drawn_where_the_hand_is, 50ms)) << "back at 120: " << why;
+
+  // The pointer moves over the page, far from any card: the card lifted by the keyboard drops.
+  QTest::mouseMove(window_, QPoint(window_->width() - 8, 8));
+  test::settle();
+  EXPECT_FALSE(page.hand_grid->lifted());
+  EXPECT_FALSE(page.focus_lift_grid);
+  EXPECT_TRUE(frames_until([&] { return drawn(hand_lift).cards.empty(); }, 50ms))
+      << drawn(hand_lift).cards.size() << " raised cards";
+  EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
+}
+
+// A selection that ends under a lifted hand card takes the lift with it: the home page's ring
+// then marks no champion, and the next selection's banner shows its own splash, not the one of
+// the champion that was lifted.
+TEST_F(ChampSelectHostTest, ASelectionEndingUnderALiftedCardLeavesNoLiftBehind) {
+  Page& page = host_->state();
+  const ChampSelectSession session = dealt_selection(true);
+  if (HasFatalFailure()) return;
+  const auto splash_of = [&](uint32_t champion) {
+    const auto it = page.splash_map.find(champion);
+    return it == page.splash_map.end() ? SharedBannerSource() : it->second;
+  };
+  // The hand holds 1, 3 and 5 in row order; the banner names the first, 1.
+  ASSERT_TRUE(splash_of(1) && splash_of(3));
+  EXPECT_TRUE(same_banner_source(page.banner_source, splash_of(1)));
+
+  const std::vector<CardItem*> hand_cards = cards_in_view("hand-grid");
+  ASSERT_EQ(hand_cards.size(), 3u);
+  CardItem* lifted = hand_cards[1];
+  ASSERT_EQ(lifted->champion_id(), 3);
+  lifted->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_EQ(page.lift_grid, kHandGridKey);
+  ASSERT_EQ(page.ring.hovered(), 3u);
+  EXPECT_TRUE(same_banner_source(page.banner_source, splash_of(3))) << "the lifted card's splash";
+
+  // The selection ends: the hand leaves, the page fades home, the account's data come back.
+  host_->apply_message(msg::ChampSelect{std::nullopt});
+  ASSERT_TRUE(page.hand_exit);
+  settle_fade();
+  ASSERT_EQ(page.shown_kind, kHomeKind);
+  reload_statistics(true);
+  test::settle();
+  EXPECT_FALSE(page.lift_grid);
+  EXPECT_FALSE(page.ring.hovered());
+  auto* ticks = qobject_cast<RingTicksItem*>(named(named(root_item_, "home-page"), "ring-ticks"));
+  ASSERT_NE(ticks, nullptr);
+  ASSERT_TRUE(ticks->spec().ticks && !ticks->spec().ticks->empty());
+  EXPECT_FALSE(ticks->spec().hovered_slot)
+      << "the home ring marks slot " << *ticks->spec().hovered_slot;
+
+  // The next selection: its banner names its own first card again.
+  host_->apply_message(msg::ChampSelect{session});
+  ASSERT_EQ(page.shown_kind, kChampSelectKind);
+  reload_statistics(true);
+  EXPECT_TRUE(same_banner_source(page.banner_source, splash_of(1)))
+      << "the banner shows the splash of "
+      << (same_banner_source(page.banner_source, splash_of(3)) ? "3, the card lifted before"
+                                                               : "another champion");
+  EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
+}
+
+// Every new snapshot folds the others and empties their search: a ban of the same summoner's
+// selection as well as another summoner's selection; the latter also lets a lifted hand card
+// down.
+TEST_F(ChampSelectHostTest, ANewSnapshotFoldsTheOthersAndEmptiesTheirSearch) {
+  Page& page = host_->state();
+  const ChampSelectSession session = dealt_selection();
+  if (HasFatalFailure()) return;
+  const auto open_with_search = [&] {
+    QMetaObject::invokeMethod(named(root_item_, "others-toggle"), "clicked");
+    ASSERT_TRUE(page.others_open);
+    test::settle();
+    QQuickItem* search = named(root_item_, "others-search");
+    ASSERT_NE(search, nullptr);
+    search->setProperty("text", "Champion 1");
+    QMetaObject::invokeMethod(search, "textEdited");
+    test::settle();
+    ASSERT_EQ(page.champ_select_query, fold_search_text("Champion 1"));
+    ASSERT_TRUE(frames_until([&] { return !cards_in_view("others-grid").empty(); }));
+  };
+  const auto folded_and_empty = [&](const char* what) {
+    test::settle();
+    EXPECT_FALSE(page.others_open) << what;
+    EXPECT_FALSE(shown("others")) << what;
+    EXPECT_FALSE(shown("others-controls")) << what;
+    EXPECT_EQ(page.champ_select_query, fold_search_text("")) << what;
+    EXPECT_EQ(named(root_item_, "others-search")->property("text").toString(), "") << what;
+    EXPECT_TRUE(page.others_grid->cards()->empty()) << what << ": a fresh grid";
+  };
+
+  open_with_search();
+  if (HasFatalFailure()) return;
+  ChampSelectSession banned = session;
+  banned.snapshot.banned = {10};
+  host_->apply_message(msg::ChampSelect{banned});
+  folded_and_empty("a ban");
+  // Opened again, the others show the ban.
+  QMetaObject::invokeMethod(named(root_item_, "others-toggle"), "clicked");
+  ASSERT_TRUE(page.others_open);
+  const std::vector<CardModel>& others = *page.others_grid->cards();
+  const auto ten = std::find_if(others.begin(), others.end(),
+                                [](const CardModel& c) { return c.champion_id == 10; });
+  ASSERT_NE(ten, others.end());
+  EXPECT_TRUE(ten->has_badge(CardBadge::Banned));
+  QMetaObject::invokeMethod(named(root_item_, "others-toggle"), "clicked");
+
+  open_with_search();
+  if (HasFatalFailure()) return;
+  std::vector<CardItem*> hand_cards = cards_in_view("hand-grid");
+  ASSERT_EQ(hand_cards.size(), 3u);
+  hand_cards[0]->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_EQ(page.lift_grid, kHandGridKey);
+  ChampSelectSession other = banned;
+  other.riot_id = "Autre#EUW";
+  host_->apply_message(msg::ChampSelect{other});
+  folded_and_empty("another summoner");
+  EXPECT_FALSE(page.hand_grid->lifted());
+  EXPECT_FALSE(page.lift_grid);
   EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
 }
 
