@@ -116,6 +116,27 @@ std::vector<ChampionColumnInfo> visible_champion_columns(bool season) {
   return columns;
 }
 
+std::vector<double> champion_cell_widths(std::span<const ChampionColumnInfo> columns,
+                                         double row_width) {
+  // Cells that may shrink to nothing inside their padding, each in proportion to the width it
+  // has inside that padding: they all reach their padding together, so one share for all.
+  const double available = std::max(0.0, row_width - kChampionRowEndPadding);
+  double paddings = 0, insides = 0;
+  for (const ChampionColumnInfo& column : columns) {
+    const double padding = std::min(column.width, 2 * kChampionCellPadding);
+    paddings += padding;
+    insides += column.width - padding;
+  }
+  const double share = insides > 0 ? std::clamp((available - paddings) / insides, 0.0, 1.0) : 1.0;
+  std::vector<double> widths;
+  widths.reserve(columns.size());
+  for (const ChampionColumnInfo& column : columns) {
+    const double padding = std::min(column.width, 2 * kChampionCellPadding);
+    widths.push_back(padding + (column.width - padding) * share);
+  }
+  return widths;
+}
+
 std::span<const ChampionFilterTab> champion_filter_tabs(bool season) {
   if (season) return kSeasonTabs;
   return kAllTimeTabs;

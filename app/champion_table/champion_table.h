@@ -42,6 +42,19 @@ std::span<const ChampionColumnInfo> champion_columns();
 // The columns shown: every one but "Tentatives" when no season is chosen.
 std::vector<ChampionColumnInfo> visible_champion_columns(bool season);
 
+// Each header and body cell has this much padding on its left and on its right (px); the rows
+// keep this much free on their right for the scrollbar.
+inline constexpr double kChampionCellPadding = 8;
+inline constexpr double kChampionRowEndPadding = 16;
+
+// The widths of the cells of a header or body row `row_width` px wide (its right padding
+// included), one per column in order. While the columns fit, each cell is its column's width
+// and the row ends with free space. Otherwise every cell shrinks by the same share of its width
+// inside its padding until the cells fill the row exactly; a cell never gets narrower than its
+// padding, so a row too narrow even for that overflows with every cell at its padding.
+std::vector<double> champion_cell_widths(std::span<const ChampionColumnInfo> columns,
+                                         double row_width);
+
 // The champion filter by state, one byte kept by the page.
 enum class ChampionStateFilter : uint8_t {
   All = 0,          // "Tous"

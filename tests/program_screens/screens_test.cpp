@@ -1,18 +1,22 @@
-// Every screen of the program at 720, 1000 and 1400 px of width, light and dark: the real
-// program against the fakes, with a history of three seasons imported from the Riot fake, a
+// Every screen of the program at 380, 480, 720, 1000 and 1400 px of width, light and dark: the
+// real program against the fakes, with a history of three seasons imported from the Riot fake, a
 // followed account added through the friend form and the champion art of the champion data
 // fake. Each screen is written as a PNG into the build folder and checked through the test
 // driver: images loaded and cards showing art, lists drawing their rows, texts inside their
-// boxes and nothing cut by a clip, and the narrow matches screen holding the recap and the list.
+// boxes and nothing cut by a clip, raised cards drawn over their own grid's card, rows whose
+// parts all lie inside the row and its pane, every column of the champion table inside the
+// table, and the narrow matches screen holding the recap and the list.
 
 #include <array>
+#include <optional>
 
 #include "tests/program/program_fixture.h"
 
 namespace th::program {
 namespace {
 
-constexpr std::array<int, 3> kWidths = {720, 1000, 1400};
+// From the window's smallest width up.
+constexpr std::array<int, 5> kWidths = {380, 480, 720, 1000, 1400};
 constexpr int kHeight = 900;
 // Layouts round to whole pixels.
 constexpr double kSlackPx = 1.5;
@@ -21,21 +25,60 @@ constexpr char kFriend[] = "puuid-ami";
 constexpr char kFriendName[] = "Ami";
 
 // Checks that fail on this code, each "screen check" (the screen as the PNG names it, without
-// the theme and width), with the fault they show. A listed check may fail; once it passes
-// everywhere the line goes.
+// the theme and width) or "screen-width check" for one width, with the fault they show. A listed
+// check may fail; once it passes everywhere the line goes.
 const std::map<std::string, std::string>& known_faults() {
-  static const std::map<std::string, std::string> known = {};
+  static const std::map<std::string, std::string> known = {
+      {"champ-select-scrolled lifts",
+       "the hand's lift overlay does not follow the page scroll: the raised hand card stays "
+       "painted where the hand was"},
+      {"home-380 texts", "the account select of the page header reaches past the window"},
+      {"home-480 texts", "the card sort select of the home header reaches past the page"},
+      {"statistics-380 texts",
+       "the account select of the page header reaches past the window; the champion table at "
+       "its minimum height of 240 px reaches past the page's bottom"},
+      {"statistics-480 texts",
+       "the champion table at its minimum height of 240 px reaches past the page's bottom"},
+      {"matches-380 texts", "the account select of the page header reaches past the window"},
+      {"matches-list-380 texts", "the account select of the page header reaches past the window"},
+      {"champ-select-380 texts", "the account select of the page header reaches past the window"},
+      {"champ-select-480 texts", "the account select of the page header reaches past the window"},
+      {"champ-select-scrolled-380 texts",
+       "the account select of the page header reaches past the window"},
+      {"champ-select-scrolled-480 texts",
+       "the account select of the page header reaches past the window"},
+      {"in-game-380 texts", "the account select of the page header reaches past the window"},
+      {"in-game-480 texts", "the account select of the page header reaches past the window"},
+  };
   return known;
 }
 
-// Faults the screens show by design, each a text a fault holds and why it is kept: they are
-// dropped from the driver's answers.
+// The line of the known faults that covers a check of a screen at a width, if any.
+std::optional<std::string> known_key(const std::string& screen, int width,
+                                     const std::string& check) {
+  for (const std::string& key :
+       {screen + " " + check, screen + "-" + std::to_string(width) + " " + check}) {
+    if (known_faults().count(key)) return key;
+  }
+  return std::nullopt;
+}
+
+// Faults of the "texts" check the screens show by design, each a text a fault holds and why it is
+// kept: they are dropped from that check's answers.
 const std::vector<std::pair<std::string, std::string>>& by_design() {
   static const std::vector<std::pair<std::string, std::string>> kept = {
-      {"champion-table/", "the champion table keeps fixed column widths and cuts what overflows"},
+      {"champion-table-header/header-",
+       "the champion table's cells shrink with the table and cut their text at their own edge; "
+       "the \"columns\" check sees that every cell stays inside the table"},
+      {"champions/", "the champion table's row cells cut their text as the header cells do"},
   };
   return kept;
 }
+
+// The rows whose parts must all lie inside the row and inside the pane that shows it, by the
+// start of their object names.
+constexpr std::array<const char*, 5> kRows = {"recap-player-", "damage-group-", "death-effect-",
+                                              "statistics-header", "statistics-selects"};
 
 // The answer of a check without the faults kept by design ("ok" when none is left).
 std::string without_kept(const std::string& answer) {
@@ -200,21 +243,55 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
     return n;
   }
 
+  // The checks of a screen: the driver's on every screen, the champion table's columns on the
+  // statistics.
+  static std::vector<std::string> checks_of(const std::string& screen) {
+    std::vector<std::string> checks = {"images", "lists", "texts", "lifts", "rows"};
+    if (screen == "statistics") checks.push_back("columns");
+    return checks;
+  }
+
+  // The answer of one check: "ok", or "faults " and the faults separated by " | ".
+  static std::string check(Driver& driver, const std::string& name) {
+    if (name == "texts") return without_kept(driver.ask("texts"));
+    // Checks made of several requests, each "ok <items seen>" without a fault.
+    std::vector<std::pair<std::string, bool>> requests;  // and whether it must see an item
+    if (name == "rows") {
+      for (const char* row : kRows) requests.emplace_back(std::string("row-ends ") + row, false);
+    } else if (name == "columns") {
+      requests = {{"inside champion-table header-", true}, {"inside champion-table column-", true}};
+    } else {
+      return driver.ask(name);
+    }
+    std::string faults;
+    for (const auto& [request, must_see] : requests) {
+      const std::string answer = driver.ask(request);
+      std::string fault;
+      if (answer.rfind("faults ", 0) == 0) {
+        fault = answer.substr(7);
+      } else if (answer.rfind("ok ", 0) != 0 || (must_see && answer == "ok 0")) {
+        fault = request + ": " + answer;
+      }
+      if (!fault.empty()) faults += (faults.empty() ? "" : " | ") + fault;
+    }
+    return faults.empty() ? "ok" : "faults " + faults;
+  }
+
   // Waits until the window shows what it is asked for and settles: no image loading, then the
   // checks pass; a check known to fail is taken once its answer holds for a moment.
-  std::vector<std::string> settled_checks(Driver& driver, const std::string& screen) {
-    const std::vector<std::string> checks = {"images", "lists", "texts"};
+  std::vector<std::string> settled_checks(Driver& driver, const std::string& screen, int width) {
+    const std::vector<std::string> checks = checks_of(screen);
     std::vector<std::string> answers(checks.size());
     eventually([&] { return driver.ask("loading") == "ok 0"; }, 20s);
     const bool known = std::any_of(checks.begin(), checks.end(), [&](const std::string& c) {
-      return known_faults().count(screen + " " + c) > 0;
+      return known_key(screen, width, c).has_value();
     });
     int steady = 0;
     eventually(
         [&] {
           bool all_ok = true, same = true;
           for (size_t i = 0; i < checks.size(); ++i) {
-            const std::string answer = without_kept(driver.ask(checks[i]));
+            const std::string answer = check(driver, checks[i]);
             same = same && answer == answers[i];
             answers[i] = answer;
             all_ok = all_ok && answer == "ok";
@@ -235,7 +312,7 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
   // Settles, checks and grabs the screen at the window's present size as
   // "<screen>-<theme>-<width>.png".
   void shoot(Driver& driver, const std::string& screen, int width) {
-    const std::vector<std::string> checks = {"images", "lists", "texts"};
+    const std::vector<std::string> checks = checks_of(screen);
     // A banner's splash comes in and fades in on its own time: the PNG waits a moment for it
     // (a banner may also have no splash to show).
     static const std::map<std::string, std::string> banners = {
@@ -252,7 +329,7 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
           },
           5s);
     }
-    const auto answers = settled_checks(driver, screen);
+    const auto answers = settled_checks(driver, screen, width);
     for (size_t i = 0; i < checks.size(); ++i) {
       outcomes_.push_back({fill("{}-{}-{}", screen, theme(), width), checks[i], answers[i]});
     }
@@ -292,11 +369,11 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
     std::map<std::string, bool> known_seen;
     for (const auto& outcome : outcomes_) {
       const std::string screen = outcome.screen.substr(0, outcome.screen.find('-' + theme()));
-      const std::string key = screen + " " + outcome.check;
-      const bool known = known_faults().count(key) > 0;
+      const int width = std::stoi(outcome.screen.substr(outcome.screen.rfind('-') + 1));
+      const auto key = known_key(screen, width, outcome.check);
       if (outcome.answer == "ok") continue;
-      if (known) {
-        known_seen[key] = true;
+      if (key) {
+        known_seen[*key] = true;
         std::cout << "[known fault] " << outcome.screen << " " << outcome.check << ": "
                   << outcome.answer.substr(0, 600) << '\n';
         continue;
@@ -433,7 +510,7 @@ TEST_P(Screens, EveryScreenAtEveryWidth) {
   std::string pickable = "[";
   for (size_t i = 0; i < all.size(); ++i) pickable += (i ? "," : "") + all[i].id;
   pickable += "]";
-  ASSERT_TRUE(resize(driver, kWidths.front()));
+  ASSERT_TRUE(resize(driver, 720));
   serve_champ_select(*league_, champ_select_session(103, 0), pickable, "[145,266,20]");
   league_->set_json(kGameflowPath, gameflow_champ_select());
   league_->push_event(kGameflowEvent, gameflow_champ_select());

@@ -151,6 +151,8 @@ class CardItem : public QQuickItem {
   Q_OBJECT
   // The card has art to show and it is not decoded yet (read by the test driver's checks).
   Q_PROPERTY(bool artPending READ art_pending)
+  // The champion of the card drawn (read by the test driver's checks).
+  Q_PROPERTY(int championId READ champion_id)
 
  public:
   CardItem(CardGridView* view, QQuickItem* parent);

@@ -129,4 +129,18 @@ void CardLiftOverlay::paint(QPainter* painter) {
   paint_lift_draw_list(*painter, items_, grid_->theme());
 }
 
+QVariantList CardLiftOverlay::drawn_cards() const {
+  QVariantList out;
+  for (const LiftDrawItem& item : items_) {
+    const auto* card = std::get_if<LiftCard>(&item);
+    if (!card || !card->card || card->opacity <= 0) continue;
+    QRectF bounds(card->bounds.x, card->bounds.y, card->bounds.width, card->bounds.height);
+    if (card->mask) {
+      bounds &= QRectF(card->mask->x, card->mask->y, card->mask->width, card->mask->height);
+    }
+    out.append(QVariantMap{{"champion", card->card->champion_id}, {"bounds", bounds}});
+  }
+  return out;
+}
+
 }  // namespace th

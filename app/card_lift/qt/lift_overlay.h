@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -18,6 +19,9 @@ class CardLiftOverlay : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(th::CardGridView* grid READ grid WRITE set_grid NOTIFY gridChanged)
+  // The raised cards of the draw list, each a map of its champion ("champion") and the place it
+  // is drawn at in window coordinates ("bounds", within its mask); read by the test driver.
+  Q_PROPERTY(QVariantList drawnCards READ drawn_cards)
 
  public:
   explicit CardLiftOverlay(QQuickItem* parent = nullptr);
@@ -46,6 +50,7 @@ class CardLiftOverlay : public QQuickPaintedItem {
   Q_INVOKABLE void refresh();
 
   const std::vector<LiftDrawItem>& draw_list() const { return items_; }
+  QVariantList drawn_cards() const;
   int paint_count() const { return paints_; }
   void paint(QPainter* painter) override;
 

@@ -14,6 +14,13 @@ Rectangle {
     readonly property var colors: tableModel.palette.colors
     property string fontFamily: "Inter Variable"
 
+    // The cells of the header and of every row shrink together with the row: the widths of the
+    // visible columns in a row as wide as the header.
+    readonly property var cellWidths: {
+        root.tableModel.revision
+        return root.tableModel.cellWidths(header.width)
+    }
+
     color: colors["table.background"]
     border.width: 1
     border.color: colors["border"]
@@ -35,14 +42,14 @@ Rectangle {
                 model: root.tableModel.columns
                 delegate: Item {
                     id: cell
+                    required property int index
                     required property int kind
                     required property string label
-                    required property real cellWidth
                     required property bool numeric
                     required property string icon
                     required property string iconRole
                     objectName: "header-" + kind
-                    width: cellWidth
+                    width: root.cellWidths[index] ?? 0
                     height: header.height
                     clip: true
                     Row {
@@ -131,10 +138,10 @@ Rectangle {
                     delegate: Item {
                         id: bodyCell
                         required property int kind
-                        required property real cellWidth
                         required property bool numeric
                         required property int index
-                        width: cellWidth
+                        objectName: "column-" + kind
+                        width: root.cellWidths[index] ?? 0
                         height: row.height
                         clip: true
                         Row {
@@ -153,25 +160,22 @@ Rectangle {
                             Text {
                                 objectName: "name"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: bodyCell.width - 48
                                 text: row.name
                                 textFormat: Text.PlainText
-                                elide: Text.ElideRight
                                 font.family: root.fontFamily
                                 font.pixelSize: 14
                                 color: root.colors["foreground"]
                             }
                         }
+                        // A text wider than its cell is cut at the cell's edge (on the left
+                        // of a numeric cell, whose text keeps to the end).
                         Text {
                             objectName: "cell-" + bodyCell.kind
                             visible: bodyCell.kind !== 0
                             anchors.verticalCenter: parent.verticalCenter
-                            x: 8
-                            width: bodyCell.width - 16
-                            horizontalAlignment: bodyCell.numeric ? Text.AlignRight : Text.AlignLeft
+                            x: bodyCell.numeric ? bodyCell.width - 8 - width : 8
                             text: row.cells[bodyCell.index] ?? ""
                             textFormat: Text.PlainText
-                            elide: Text.ElideRight
                             font.family: root.fontFamily
                             font.pixelSize: 14
                             color: root.colors["foreground"]

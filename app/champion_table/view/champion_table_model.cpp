@@ -15,8 +15,7 @@ ChampionTableModel::ChampionTableModel(ChampionTable& table, ViewPalette* palett
       table_(table),
       palette_(palette),
       images_(images),
-      columns_(
-          new RowListModel({"kind", "label", "cellWidth", "numeric", "icon", "iconRole"}, this)) {
+      columns_(new RowListModel({"kind", "label", "numeric", "icon", "iconRole"}, this)) {
   if (!images_) images_ = new CardImagesPortraits(this);
   sync_columns();
   shown_ = static_cast<int>(table_.rows().size());
@@ -64,7 +63,7 @@ void ChampionTableModel::sync_columns() {
   QList<RowListModel::Row> rows;
   for (const ChampionColumnInfo& column : visible_champion_columns(table_.season())) {
     const HeaderIcon icon = table_.header_icon(column.kind);
-    rows.append({static_cast<int>(column.kind), qstring(column.label), column.width, column.numeric,
+    rows.append({static_cast<int>(column.kind), qstring(column.label), column.numeric,
                  qstring(icon.name), qstring(icon.role)});
   }
   columns_->set_rows(std::move(rows));
@@ -88,6 +87,15 @@ QString ChampionTableModel::rowBackgroundRole(int row, bool hovered) const {
   if (row < 0) return {};
   auto role = table_.row_background_role(static_cast<std::size_t>(row), hovered);
   return role ? qstring(*role) : QString();
+}
+
+QVariantList ChampionTableModel::cellWidths(double rowWidth) const {
+  QVariantList out;
+  for (const double width :
+       champion_cell_widths(visible_champion_columns(table_.season()), rowWidth)) {
+    out.append(width);
+  }
+  return out;
 }
 
 void ChampionTableModel::sync() {

@@ -19,8 +19,8 @@ class ChampionTableModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the page around its ChampionTable")
-  // The visible columns in order (kind, label, cellWidth, numeric, icon and its colour role
-  // iconRole), changed in place when the season flag or the sort changes them.
+  // The visible columns in order (kind, label, numeric, icon and its colour role iconRole), changed
+  // in place when the season flag or the sort changes them.
   Q_PROPERTY(th::RowListModel* columns READ columns CONSTANT)
   Q_PROPERTY(int revision READ revision NOTIFY rendered)
   Q_PROPERTY(QString emptyText READ empty_text CONSTANT)
@@ -48,6 +48,8 @@ class ChampionTableModel : public QAbstractListModel {
   Q_INVOKABLE void clickColumn(int kind);
   Q_INVOKABLE void clickRow(int row);
   Q_INVOKABLE QString rowBackgroundRole(int row, bool hovered) const;
+  // The widths of the visible columns' cells in a header or body row `rowWidth` px wide.
+  Q_INVOKABLE QVariantList cellWidths(double rowWidth) const;
 
  signals:
   void rendered();

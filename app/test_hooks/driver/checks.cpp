@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QRectF>
 #include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -322,6 +324,107 @@ QStringList text_and_clip_faults(QQuickWindow& window) {
       faults << QStringLiteral("%1: %2 cut by its ancestors' clip %3")
                     .arg(describe(item), rect_text(rect),
                          rect_text(cut_x ? above.clip_x : above.clip_y));
+    }
+  });
+  return faults;
+}
+
+QStringList outside_faults(QQuickItem& container, const QString& prefix, int& checked) {
+  QStringList faults;
+  checked = 0;
+  const QRectF box = scene_rect(container);
+  std::function<void(QQuickItem&)> down = [&](QQuickItem& item) {
+    if (!item.isVisible() || item.opacity() <= 0) return;
+    if (item.objectName().startsWith(prefix)) {
+      ++checked;
+      const QRectF rect = scene_rect(item);
+      if (rect.left() < box.left() - kSlack || rect.right() > box.right() + kSlack) {
+        faults << QStringLiteral("%1: %2 outside %3 %4")
+                      .arg(describe(item), rect_text(rect), describe(container), rect_text(box));
+      }
+    }
+    for (QQuickItem* child : item.childItems()) down(*child);
+  };
+  for (QQuickItem* child : container.childItems()) down(*child);
+  return faults;
+}
+
+QStringList row_end_faults(QQuickWindow& window, const QString& prefix, int& checked) {
+  QStringList faults;
+  checked = 0;
+  walk(window, [&](QQuickItem& row, const Context& above) {
+    if (!row.objectName().startsWith(prefix)) return;
+    const QRectF rect = scene_rect(row);
+    if (!rect.intersects(above.visible)) return;
+    ++checked;
+    // Along the row: its own box, and the part of the pane (clips and window) it is shown in.
+    const qreal left = std::max(rect.left(), above.clip_x.left());
+    const qreal right = std::min(rect.right(), above.clip_x.right());
+    if (rect.right() > above.clip_x.right() + kSlack ||
+        rect.left() < above.clip_x.left() - kSlack) {
+      faults << QStringLiteral("%1: row %2 reaches past its pane %3")
+                    .arg(describe(row), rect_text(rect), rect_text(above.clip_x));
+    }
+    // The last painted part in the row's order, and every other one, inside those edges.
+    std::function<void(QQuickItem&)> down = [&](QQuickItem& item) {
+      if (!item.isVisible() || item.opacity() <= 0) return;
+      const QRectF r = scene_rect(item);
+      if (paints(item) && (r.left() < left - kSlack || r.right() > right + kSlack)) {
+        faults << QStringLiteral("%1: %2 out of its row %3 seen over x %4-%5")
+                      .arg(describe(item), rect_text(r), describe(row), number(left),
+                           number(right));
+      }
+      // A clipping part keeps what lies below it inside itself.
+      if (item.clip()) return;
+      for (QQuickItem* child : item.childItems()) down(*child);
+    };
+    for (QQuickItem* child : row.childItems()) down(*child);
+  });
+  return faults;
+}
+
+QStringList lift_faults(QQuickWindow& window) {
+  QStringList faults;
+  walk(window, [&](QQuickItem& overlay, const Context& above) {
+    if (!overlay.inherits("th::CardLiftOverlay")) return;
+    auto* grid = overlay.property("grid").value<QQuickItem*>();
+    const QVariantList drawn = overlay.property("drawnCards").toList();
+    // What the overlay shows at all: its own box, within its ancestors' clips.
+    const QRectF shown = scene_rect(overlay).intersected(above.visible);
+    // The cards its grid draws now, by champion, each where it is seen.
+    QHash<int, QList<QRectF>> cards;
+    if (grid) {
+      std::function<void(QQuickItem&, const QRectF&)> down = [&](QQuickItem& item,
+                                                                 const QRectF& clip) {
+        if (!item.isVisible() || item.opacity() <= 0) return;
+        const QRectF r = scene_rect(item);
+        if (item.inherits("th::CardItem")) {
+          const QRectF seen = r.intersected(clip);
+          if (!seen.isEmpty()) cards[item.property("championId").toInt()].append(seen);
+          return;
+        }
+        const QRectF inner = item.clip() ? clip.intersected(r) : clip;
+        for (QQuickItem* child : item.childItems()) down(*child, inner);
+      };
+      down(*grid, visible_region(*grid));
+    }
+    for (const QVariant& entry : drawn) {
+      const QVariantMap card = entry.toMap();
+      const int champion = card.value(QStringLiteral("champion")).toInt();
+      const QRectF bounds = card.value(QStringLiteral("bounds")).toRectF();
+      if (bounds.intersected(shown).isEmpty()) continue;  // nothing of it is seen
+      const QPointF centre = bounds.center();
+      const auto& under = cards.value(champion);
+      const bool over_its_card = std::any_of(under.begin(), under.end(), [&](const QRectF& r) {
+        return r.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(centre);
+      });
+      if (!over_its_card) {
+        faults << QStringLiteral("%1: champion %2 raised at %3 %4")
+                      .arg(describe(overlay), QString::number(champion), rect_text(bounds),
+                           under.isEmpty() ? QStringLiteral("where its grid draws no card of it")
+                                           : QStringLiteral("away from its grid's card at %1")
+                                                 .arg(rect_text(under.front())));
+      }
     }
   });
   return faults;

@@ -25,6 +25,17 @@ QStringList list_faults(QQuickWindow& window);
 // ancestor or by the window's edge (along an axis their scroller does not scroll); texts that
 // reach out of the nearest painted ancestor (a frame, a section).
 QStringList text_and_clip_faults(QQuickWindow& window);
+// Visible items below `container` whose object name starts with `prefix` and that reach out of
+// the container's box along x (a column outside its table; the rows of a list may run past its
+// bottom); `checked` counts the items seen.
+QStringList outside_faults(QQuickItem& container, const QString& prefix, int& checked);
+// Rows (visible items whose object name starts with `prefix`) in view whose painted parts reach
+// out of the row or past the edge of the pane that shows it (its clipping ancestors and the
+// window), along the row; `checked` counts the rows seen.
+QStringList row_end_faults(QQuickWindow& window, const QString& prefix, int& checked);
+// Raised cards that a lift overlay draws where its grid draws no card of that champion: each
+// drawn card's centre lies on the visible part of its grid's card.
+QStringList lift_faults(QQuickWindow& window);
 // The share (0 to 100) of the visible area of `item` covered by visible painted items below it.
 int covered_percent(QQuickItem& item);
 

@@ -199,7 +199,8 @@ std::string answer(const std::string& line) {
     return "ok";
   }
   if (verb == "window" || verb == "grab" || verb == "minimize" || verb == "resize" ||
-      verb == "images" || verb == "loading" || verb == "lists" || verb == "texts") {
+      verb == "images" || verb == "loading" || verb == "lists" || verb == "texts" ||
+      verb == "row-ends" || verb == "lifts") {
     QQuickWindow* window = first_window();
     if (!window) return "missing";
     if (verb == "resize") {
@@ -214,6 +215,13 @@ std::string answer(const std::string& line) {
     if (verb == "images") return fault_answer(image_faults(*window));
     if (verb == "lists") return fault_answer(list_faults(*window));
     if (verb == "texts") return fault_answer(text_and_clip_faults(*window));
+    if (verb == "lifts") return fault_answer(lift_faults(*window));
+    if (verb == "row-ends") {
+      // "row-ends <prefix>": "ok <rows seen>" or the faults.
+      int checked = 0;
+      const QStringList faults = row_end_faults(*window, QString::fromStdString(rest), checked);
+      return faults.isEmpty() ? "ok " + std::to_string(checked) : fault_answer(faults);
+    }
     if (verb == "minimize") {
       window->showMinimized();
       return "ok";
@@ -253,6 +261,13 @@ std::string answer(const std::string& line) {
   }
   auto* item = qobject_cast<QQuickItem*>(object);
   if (!item || !item->window()) return "missing";
+  if (verb == "inside") {
+    // "inside <name> <prefix>": "ok <items seen>" or the items named so that lie outside it.
+    if (!item->isVisible()) return "hidden";
+    int checked = 0;
+    const QStringList faults = outside_faults(*item, QString::fromStdString(argument), checked);
+    return faults.isEmpty() ? "ok " + std::to_string(checked) : fault_answer(faults);
+  }
   if (verb == "holds") {
     if (!item->isVisible()) return "hidden";
     return "ok " + std::to_string(covered_percent(*item));

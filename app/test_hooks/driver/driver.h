@@ -32,6 +32,11 @@
 //   texts                   texts wider or taller than their box without eliding, texts out of
 //                           their frame, items cut by an ancestor's clip or the window's edge
 //   loading                 "ok <n>": the visible images still loading
+//   lifts                   raised cards of lift overlays drawn away from their grid's card
+//   row-ends <prefix>       rows named "<prefix>..." in view whose painted parts reach out of
+//                           the row or past their pane's edge; "ok <rows seen>" without a fault
+//   inside <name> <prefix>  items named "<prefix>..." below the item that lie outside its box;
+//                           "ok <items seen>" without a fault
 //
 // The name "window" in get and click stands for that window itself. A name may also be a path
 // "a/b/c": b is looked up among the items below a, c below b, for names that repeat across the

@@ -208,6 +208,47 @@ TEST(ChampionTable, Columns) {
   EXPECT_EQ(with[3].width, 160);
 }
 
+// Rows narrower than the columns shrink every cell inside its padding by one share, so the cells
+// fill the row and none leaves it; a row too narrow for the paddings keeps every cell at its
+// padding.
+TEST(ChampionTable, CellWidthsShrinkWithTheRow) {
+  struct Case {
+    bool season;
+    double row_width;
+    double total;     // of the cells
+    double champion;  // the first cell
+    double last;      // "Dernière Partie"
+  };
+  // With a season the columns take 1170 px, 144 of them padding; without one 1060, 128.
+  const Case cases[] = {
+      {true, 1400, 1170, 220, 150},
+      {true, 1186, 1170, 220, 150},
+      {true, 1000, 984, 16 + 204 * 840.0 / 1026, 16 + 134 * 840.0 / 1026},
+      {true, 600, 584, 16 + 204 * 440.0 / 1026, 16 + 134 * 440.0 / 1026},
+      {false, 600, 584, 16 + 204 * 456.0 / 932, 16 + 134 * 456.0 / 932},
+      {true, 160, 144, 16, 16},
+      {true, 40, 144, 16, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "season " << c.season << ", row " << c.row_width);
+    const auto columns = visible_champion_columns(c.season);
+    const auto widths = champion_cell_widths(columns, c.row_width);
+    ASSERT_EQ(widths.size(), columns.size());
+    double total = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      total += widths[i];
+      EXPECT_GE(widths[i], 2 * kChampionCellPadding - 1e-9) << columns[i].label;
+      EXPECT_LE(widths[i], columns[i].width + 1e-9) << columns[i].label;
+      // Every cell keeps the same share of its width inside the padding.
+      const double share = (widths[i] - 16) / (columns[i].width - 16);
+      EXPECT_NEAR(share, (widths[0] - 16) / (columns[0].width - 16), 1e-9) << columns[i].label;
+    }
+    EXPECT_NEAR(total, c.total, 1e-9);
+    EXPECT_NEAR(widths.front(), c.champion, 1e-9);
+    EXPECT_NEAR(widths.back(), c.last, 1e-9);
+  }
+}
+
 TEST(ChampionStateFilter, RowsTabsAndSearch) {
   struct Case {
     ChampionStatus status;

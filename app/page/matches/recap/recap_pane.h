@@ -3,6 +3,7 @@
 // one-time centring of the local player's row; plus the small layout rules the pane's view
 // follows. The pane reads no store and formats no numbers: everything comes from the model.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -65,6 +66,36 @@ class RecapPane {
 // target is clamped to [-max_offset, 0]; none when it is within half a pixel of `offset`.
 std::optional<double> centring_target(double offset, double viewport_top, double viewport_height,
                                       double line_top, double line_height, double max_offset);
+
+// The parts of a player's row line, in order: the identity block (no width of its own, at least
+// 238 px, taking the room its line leaves), the stat columns "Niveau" (72), "K/D/A" (120) and
+// "Dégâts aux champions" (180), which never change width, then the chevron.
+inline constexpr std::size_t kRowLineParts = 5;
+inline constexpr double kRowLineGap = 12;     // between parts on a line
+inline constexpr double kRowLineLineGap = 4;  // between wrapped lines
+inline constexpr double kIdentityMinWidth = 238;
+
+struct RowLinePlace {
+  std::size_t line = 0;  // from 0
+  double x = 0;
+  double width = 0;
+};
+
+// Where the parts of a row line `width` px wide go: each part goes on the current line when it
+// fits there after the gap, else it starts the next line (a part wider than the whole line has
+// a line of its own and reaches past its end); on each line the identity block takes the room
+// the other parts leave. `chevron_width` is the chevron's own width.
+std::array<RowLinePlace, kRowLineParts> row_line_places(double width, double chevron_width);
+
+struct RowLineTops {
+  std::array<double, kRowLineParts> tops{};
+  double height = 0;  // of all lines
+};
+
+// The tops of the parts placed by `row_line_places`, each part of height `heights[i]` centred
+// in its line, a line as tall as its tallest part; the lines one under the other.
+RowLineTops row_line_tops(const std::array<RowLinePlace, kRowLineParts>& places,
+                          const std::array<double, kRowLineParts>& heights);
 
 // The empty boxes after `augments` frames: up to six boxes in the strip.
 std::size_t augment_fillers(std::size_t augments);

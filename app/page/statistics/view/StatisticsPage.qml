@@ -56,12 +56,18 @@ ColumnLayout {
         }
         RowLayout {
             id: rightGroup
+            objectName: "statistics-selects"
             spacing: 12
+            // On a line of its own the group takes at most the header's width; the selects share
+            // it down to their minimum width.
+            width: Math.min(implicitWidth, headerRow.width)
             height: leftGroup.height
             Select {
                 objectName: "season"
                 colors: root.colors
+                Layout.fillWidth: true
                 Layout.preferredWidth: 220
+                Layout.maximumWidth: 220
                 Layout.minimumWidth: 130
                 model: root.pageModel.seasonOptions
                 currentIndex: root.pageModel.seasonIndex
@@ -70,7 +76,9 @@ ColumnLayout {
             Select {
                 objectName: "format"
                 colors: root.colors
+                Layout.fillWidth: true
                 Layout.preferredWidth: 220
+                Layout.maximumWidth: 220
                 Layout.minimumWidth: 130
                 model: root.pageModel.formatOptions
                 currentIndex: root.pageModel.formatIndex
@@ -155,59 +163,75 @@ ColumnLayout {
         chartsModel: root.chartsModel
     }
 
-    RowLayout {
+    // The tabs and the search on one line while the search fits beside them at its full width;
+    // else the search on a line of its own, as wide as that line allows down to its minimum.
+    Flow {
+        id: filters
         objectName: "statistics-filters"
         Layout.fillWidth: true
         spacing: 12
-        Rectangle {
-            objectName: "state-filter"
-            implicitWidth: tabRow.implicitWidth + 4
-            implicitHeight: tabRow.implicitHeight + 4
-            radius: 6
-            color: root.colors["tab_bar.segmented.background"]
-            Row {
-                id: tabRow
-                anchors.centerIn: parent
-                spacing: 2
-                Repeater {
-                    model: root.pageModel.tabs
-                    delegate: Rectangle {
-                        id: tab
-                        required property string modelData
-                        required property int index
-                        readonly property bool selected: index === root.pageModel.selectedTab
-                        objectName: "state-filter-" + index
-                        implicitWidth: tabLabel.implicitWidth + 20
-                        implicitHeight: 26
-                        radius: 4
-                        color: selected ? root.colors["tab.active.background"]
-                                        : tabHover.containsMouse ? root.colors["accent.background"] : "transparent"
-                        Text {
-                            id: tabLabel
-                            anchors.centerIn: parent
-                            text: tab.modelData
-                            textFormat: Text.PlainText
-                            font.family: root.fontFamily
-                            font.pixelSize: 13
-                            font.weight: Font.Medium
-                            color: tab.selected ? root.colors["tab.active.foreground"] : root.colors["tab.foreground"]
-                        }
-                        MouseArea {
-                            id: tabHover
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onClicked: root.pageModel.clickTab(tab.index)
+        // The spacer between them takes a gap of its own.
+        readonly property bool oneLine: stateFilter.width + 2 * spacing + 260 <= width
+        Item {
+            // The tabs centred on the search's line.
+            width: stateFilter.width
+            height: Math.max(stateFilter.height, search.height)
+            Rectangle {
+                id: stateFilter
+                objectName: "state-filter"
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: tabRow.implicitWidth + 4
+                implicitHeight: tabRow.implicitHeight + 4
+                radius: 6
+                color: root.colors["tab_bar.segmented.background"]
+                Row {
+                    id: tabRow
+                    anchors.centerIn: parent
+                    spacing: 2
+                    Repeater {
+                        model: root.pageModel.tabs
+                        delegate: Rectangle {
+                            id: tab
+                            required property string modelData
+                            required property int index
+                            readonly property bool selected: index === root.pageModel.selectedTab
+                            objectName: "state-filter-" + index
+                            implicitWidth: tabLabel.implicitWidth + 20
+                            implicitHeight: 26
+                            radius: 4
+                            color: selected ? root.colors["tab.active.background"]
+                                            : tabHover.containsMouse ? root.colors["accent.background"] : "transparent"
+                            Text {
+                                id: tabLabel
+                                anchors.centerIn: parent
+                                text: tab.modelData
+                                textFormat: Text.PlainText
+                                font.family: root.fontFamily
+                                font.pixelSize: 13
+                                font.weight: Font.Medium
+                                color: tab.selected ? root.colors["tab.active.foreground"] : root.colors["tab.foreground"]
+                            }
+                            MouseArea {
+                                id: tabHover
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: root.pageModel.clickTab(tab.index)
+                            }
                         }
                     }
                 }
             }
         }
-        Item { Layout.fillWidth: true }
+        Item {
+            // Pushes the search to the right edge while both stand on one line.
+            width: filters.oneLine
+                   ? Math.max(0, filters.width - stateFilter.width - search.width - 24) : 0
+            height: 1
+        }
         TextField {
             id: search
             objectName: "champion-search"
-            Layout.preferredWidth: 260
-            Layout.minimumWidth: 150
+            width: filters.oneLine ? 260 : Math.max(150, Math.min(260, filters.width))
             placeholderText: root.pageModel.searchPlaceholder
             placeholderTextColor: root.colors["muted.foreground"]
             color: root.colors["foreground"]

@@ -117,5 +117,49 @@ TEST(ChampionTableView, HeaderClicksSortAndRowClicksSelect) {
   EXPECT_TRUE(f.harness.warnings().isEmpty()) << f.harness.warnings().join("\n").toStdString();
 }
 
+// A table narrower than its columns keeps every column: the header cells and the cells of each
+// row shrink together and end where the row leaves room for the scrollbar.
+TEST(ChampionTableView, EveryColumnStaysInANarrowTable) {
+  TableFixture f;
+  ASSERT_NE(f.root, nullptr) << f.harness.warnings().join("\n").toStdString();
+  f.table.set_champion_table_rows(rows(40, true), true);
+  auto* table = qobject_cast<QQuickItem*>(f.root);
+  for (const double width : {1400.0, 950.0, 640.0, 330.0}) {
+    SCOPED_TRACE(width);
+    table->setWidth(width);
+    test::settle();
+    const QRectF box = table->mapRectToScene(QRectF(0, 0, table->width(), table->height()));
+    QQuickItem* first = qobject_cast<QQuickItem*>(f.find(f.item("champions"), "0"));
+    ASSERT_NE(first, nullptr);
+    double end = box.left() + 1;
+    for (const ChampionColumnInfo& column : visible_champion_columns(true)) {
+      const int kind = static_cast<int>(column.kind);
+      QQuickItem* head = f.item(QStringLiteral("header-%1").arg(kind));
+      ASSERT_NE(head, nullptr) << kind;
+      const QRectF cell = head->mapRectToScene(QRectF(0, 0, head->width(), head->height()));
+      EXPECT_NEAR(cell.left(), end, 0.5) << column.label;
+      EXPECT_GE(cell.width(), 16) << column.label;
+      end = cell.right();
+      // The row's cell of the column lies under its header cell.
+      if (kind != 0) {
+        auto* text = qobject_cast<QQuickItem*>(f.find(first, QStringLiteral("cell-%1").arg(kind)));
+        ASSERT_NE(text, nullptr) << kind;
+        auto* body = text->parentItem();
+        const QRectF under = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+        EXPECT_NEAR(under.left(), cell.left(), 0.5) << column.label;
+        EXPECT_NEAR(under.width(), cell.width(), 0.5) << column.label;
+      }
+    }
+    // The columns fill the row but the scrollbar's 16 px when they must shrink.
+    const double room = box.right() - 1 - 16;
+    if (width >= 1170 + 18) {
+      EXPECT_NEAR(end, box.left() + 1 + 1170, 0.5);
+    } else {
+      EXPECT_NEAR(end, room, 0.5);
+    }
+  }
+  EXPECT_TRUE(f.harness.warnings().isEmpty()) << f.harness.warnings().join("\n").toStdString();
+}
+
 }  // namespace
 }  // namespace th

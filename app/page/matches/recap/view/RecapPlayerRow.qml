@@ -27,9 +27,6 @@ Rectangle {
     // covers the local player's link-coloured border.
     height: column.height + 2 * frame.border.width
 
-    // Fixed columns of the line: level 72, K/D/A 120, damage 180, the chevron, and their gaps.
-    readonly property real statsWidth: 72 + 120 + 180 + 16 + 4 * 12
-
     // The lint resolves this file's ids inside its components only for bound components, which
     // Qt 6.4's Loader cannot make: the checks of unqualified names pause there.
     // qmllint disable unqualified
@@ -76,7 +73,6 @@ Rectangle {
                                                ? frame.colors["accent.foreground"]
                                                : frame.colors["foreground"]
             readonly property real innerWidth: width - 16
-            readonly property bool wraps: innerWidth < 238 + frame.statsWidth
 
             MouseArea {
                 id: lineHover
@@ -96,13 +92,18 @@ Rectangle {
                 x: 8
                 y: 4
                 width: line.innerWidth
-                height: line.wraps ? identity.height + 4 + stats.height
-                                   : Math.max(identity.height, stats.height)
+                // Each part of the line on the line and at the place the pane model gives it.
+                readonly property var places: frame.paneModel.rowLinePlaces(width, chevron.width)
+                readonly property var layout: frame.paneModel.rowLineTops(
+                    places, [identity.height, level.height, kda.height, damage.height,
+                             chevron.height])
+                height: layout.height
 
                 Column {
                     id: identity
-                    width: line.wraps ? lineContent.width : lineContent.width - frame.statsWidth
-                    y: line.wraps ? 0 : (lineContent.height - height) / 2
+                    x: lineContent.places[0].x
+                    y: lineContent.layout.tops[0]
+                    width: lineContent.places[0].width
                     spacing: 4
                     Row {
                         spacing: 12
@@ -149,73 +150,78 @@ Rectangle {
                     }
                 }
 
-                Row {
-                    id: stats
-                    x: line.wraps ? 0 : identity.width + 12
-                    y: line.wraps ? identity.height + 4 : (lineContent.height - height) / 2
-                    spacing: 12
-                    StatColumn {
-                        width: 72
-                        label: frame.texts["level"]
-                        ValueText {
-                            objectName: "level"
-                            width: parent.width
-                            elide: Text.ElideRight
-                            font.pixelSize: 14
-                            value: frame.player.level
-                        }
+                StatColumn {
+                    id: level
+                    x: lineContent.places[1].x
+                    y: lineContent.layout.tops[1]
+                    width: lineContent.places[1].width
+                    label: frame.texts["level"]
+                    ValueText {
+                        objectName: "level"
+                        width: parent.width
+                        elide: Text.ElideRight
+                        font.pixelSize: 14
+                        value: frame.player.level
                     }
-                    StatColumn {
-                        width: 120
-                        label: frame.texts["kda"]
-                        ValueText {
-                            objectName: "kda"
-                            width: parent.width
-                            elide: Text.ElideRight
-                            font.pixelSize: 14
-                            value: frame.player.kda
-                        }
+                }
+                StatColumn {
+                    id: kda
+                    x: lineContent.places[2].x
+                    y: lineContent.layout.tops[2]
+                    width: lineContent.places[2].width
+                    label: frame.texts["kda"]
+                    ValueText {
+                        objectName: "kda"
+                        width: parent.width
+                        elide: Text.ElideRight
+                        font.pixelSize: 14
+                        value: frame.player.kda
                     }
-                    StatColumn {
-                        width: 180
-                        label: frame.texts["damage"]
-                        Row {
-                            spacing: 8
-                            RecapBarItem {
-                                objectName: "damage-bar"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 90
-                                height: 6
-                                trackColor: frame.colors["border"]
-                                segments: {
-                                    const column = frame.player.column
-                                    if (!column.splitBar)
-                                        return [{"fraction": column.scale,
-                                                 "color": frame.colors["muted.foreground"]}]
-                                    const out = []
-                                    for (const s of column.segments)
-                                        out.push({"fraction": s.fraction,
-                                                  "color": frame.partColors[s.part]})
-                                    return out
-                                }
-                            }
-                            ValueText {
-                                objectName: "damage-total"
-                                width: 180 - 90 - 8
-                                elide: Text.ElideRight
-                                font.pixelSize: 14
-                                value: frame.player.column.total
+                }
+                StatColumn {
+                    id: damage
+                    x: lineContent.places[3].x
+                    y: lineContent.layout.tops[3]
+                    width: lineContent.places[3].width
+                    label: frame.texts["damage"]
+                    Row {
+                        spacing: 8
+                        RecapBarItem {
+                            objectName: "damage-bar"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 90
+                            height: 6
+                            trackColor: frame.colors["border"]
+                            segments: {
+                                const column = frame.player.column
+                                if (!column.splitBar)
+                                    return [{"fraction": column.scale,
+                                             "color": frame.colors["muted.foreground"]}]
+                                const out = []
+                                for (const s of column.segments)
+                                    out.push({"fraction": s.fraction,
+                                              "color": frame.partColors[s.part]})
+                                return out
                             }
                         }
+                        ValueText {
+                            objectName: "damage-total"
+                            width: damage.width - 90 - 8
+                            elide: Text.ElideRight
+                            font.pixelSize: 14
+                            value: frame.player.column.total
+                        }
                     }
-                    Icon {
-                        objectName: "chevron"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 16
-                        height: 16
-                        name: frame.player.expanded ? "chevron-down" : "chevron-right"
-                        color: frame.colors["muted.foreground"]
-                    }
+                }
+                Icon {
+                    id: chevron
+                    objectName: "chevron"
+                    x: lineContent.places[4].x
+                    y: lineContent.layout.tops[4]
+                    width: 16
+                    height: 16
+                    name: frame.player.expanded ? "chevron-down" : "chevron-right"
+                    color: frame.colors["muted.foreground"]
                 }
             }
         }

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include "app/view_kit/input_kind.h"
@@ -226,6 +228,38 @@ double RecapPaneModel::centringTarget(double offset, double viewportTop, double 
   auto target =
       centring_target(offset, viewportTop, viewportHeight, lineTop, lineHeight, maxOffset);
   return target ? *target : std::numeric_limits<double>::quiet_NaN();
+}
+
+QVariantList RecapPaneModel::rowLinePlaces(double width, double chevronWidth) const {
+  QVariantList out;
+  for (const recap::RowLinePlace& place : recap::row_line_places(width, chevronWidth)) {
+    out.append(QVariantMap{
+        {"line", static_cast<int>(place.line)}, {"x", place.x}, {"width", place.width}});
+  }
+  return out;
+}
+
+QVariantMap RecapPaneModel::rowLineTops(const QVariantList& places,
+                                        const QVariantList& heights) const {
+  std::array<recap::RowLinePlace, recap::kRowLineParts> at{};
+  std::array<double, recap::kRowLineParts> tall{};
+  for (std::size_t i = 0; i < recap::kRowLineParts; ++i) {
+    const auto n = static_cast<qsizetype>(i);
+    if (n < places.size()) {
+      const QVariantMap place = places[n].toMap();
+      at[i] = {static_cast<std::size_t>(std::max(0, place.value("line").toInt())),
+               place.value("x").toDouble(), place.value("width").toDouble()};
+    }
+    if (n < heights.size()) tall[i] = heights[n].toDouble();
+  }
+  // Lines only go forward: a list that does not come from rowLinePlaces cannot go back.
+  for (std::size_t i = 1; i < recap::kRowLineParts; ++i) {
+    at[i].line = std::max(at[i].line, at[i - 1].line);
+  }
+  const recap::RowLineTops tops = recap::row_line_tops(at, tall);
+  QVariantList list;
+  for (const double top : tops.tops) list.append(top);
+  return {{"tops", list}, {"height", tops.height}};
 }
 
 void RecapPaneModel::sync() {

@@ -70,6 +70,12 @@ class RecapPaneModel : public QObject {
   // The new vertical offset (0 at the top, negative when scrolled down), or NaN to leave it.
   Q_INVOKABLE double centringTarget(double offset, double viewportTop, double viewportHeight,
                                     double lineTop, double lineHeight, double maxOffset) const;
+  // The parts of a player's row line `width` px wide (identity, level, K/D/A, damage, chevron):
+  // for each, its line, x and width.
+  Q_INVOKABLE QVariantList rowLinePlaces(double width, double chevronWidth) const;
+  // The tops of those parts for their heights, and the height of all lines ("tops", "height").
+  Q_INVOKABLE QVariantMap rowLineTops(const QVariantList& places,
+                                      const QVariantList& heights) const;
 
  signals:
   void modelChanged();

@@ -439,6 +439,43 @@ TEST(RecapPane, CentringTargetIsClampedAndSkipsHalfPixelMoves) {
   }
 }
 
+// The row line wraps part by part: each stat column and the chevron go to the next line only
+// when they no longer fit, the identity block fills what its line leaves.
+TEST(RecapPane, RowLineWrapsEachPartOnItsOwn) {
+  struct Case {
+    double width;
+    std::array<RowLinePlace, kRowLineParts> places;
+  };
+  const Case cases[] = {
+      // One line: 238 + 72 + 120 + 180 + 16 and four gaps take 674 px.
+      {900, {{{0, 0, 464}, {0, 476, 72}, {0, 560, 120}, {0, 692, 180}, {0, 884, 16}}}},
+      {674, {{{0, 0, 238}, {0, 250, 72}, {0, 334, 120}, {0, 466, 180}, {0, 658, 16}}}},
+      // The chevron alone on the second line.
+      {673, {{{0, 0, 265}, {0, 277, 72}, {0, 361, 120}, {0, 493, 180}, {1, 0, 16}}}},
+      // The stats under the identity, "Niveau" and "K/D/A" on one line, the damage and the
+      // chevron on the next.
+      {310, {{{0, 0, 310}, {1, 0, 72}, {1, 84, 120}, {2, 0, 180}, {2, 192, 16}}}},
+      // Narrower than the identity block: every part on a line of its own.
+      {200, {{{0, 0, 238}, {1, 0, 72}, {2, 0, 120}, {3, 0, 180}, {4, 0, 16}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    const auto places = row_line_places(c.width, 16);
+    for (std::size_t i = 0; i < kRowLineParts; ++i) {
+      EXPECT_EQ(places[i].line, c.places[i].line) << i;
+      EXPECT_DOUBLE_EQ(places[i].x, c.places[i].x) << i;
+      EXPECT_DOUBLE_EQ(places[i].width, c.places[i].width) << i;
+    }
+  }
+  // Each part centred in its line, the lines 4 px apart.
+  const RowLineTops tops = row_line_tops(row_line_places(310, 16), {60, 34, 30, 34, 16});
+  EXPECT_EQ(tops.tops, (std::array<double, kRowLineParts>{0, 64, 66, 102, 111}));
+  EXPECT_DOUBLE_EQ(tops.height, 136);
+  const RowLineTops one = row_line_tops(row_line_places(900, 16), {60, 34, 34, 34, 16});
+  EXPECT_EQ(one.tops, (std::array<double, kRowLineParts>{0, 13, 13, 13, 22}));
+  EXPECT_DOUBLE_EQ(one.height, 60);
+}
+
 TEST(RecapPane, AugmentFillersUpToSixBoxes) {
   EXPECT_EQ(augment_fillers(0), 6u);
   EXPECT_EQ(augment_fillers(4), 2u);

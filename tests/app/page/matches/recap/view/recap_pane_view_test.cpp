@@ -336,6 +336,39 @@ TEST(RecapPaneView, CentresTheLocalPlayerOnceAndLeavesTheUsersScrolling) {
   EXPECT_EQ(f.warnings(), "");
 }
 
+// However narrow the pane (down to the narrowest window), every part of a player's row line
+// stays inside the line: the stat columns and the chevron go to lines of their own.
+TEST(RecapPaneView, NarrowRowLinesWrapTheirStatColumnsInside) {
+  for (const int width : {980, 700, 456, 340}) {
+    SCOPED_TRACE(width);
+    PaneFixture f({width, 640});
+    ASSERT_NE(f.root, nullptr) << f.warnings();
+    QQuickItem* line = f.item("recap-player-0");
+    ASSERT_NE(line, nullptr);
+    const QRectF box = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+    for (const char* name : {"champion", "level", "kda", "damage-total", "chevron"}) {
+      auto* part = qobject_cast<QQuickItem*>(f.in_row(0, name));
+      ASSERT_NE(part, nullptr) << name;
+      const QRectF r = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+      EXPECT_GE(r.left(), box.left() - 0.5) << name;
+      EXPECT_LE(r.right(), box.right() + 0.5) << name;
+      EXPECT_GE(r.top(), box.top() - 0.5) << name;
+      EXPECT_LE(r.bottom(), box.bottom() + 0.5) << name;
+    }
+    // The chevron beside the identity block when everything fits on one line, else under it.
+    auto* chevron = qobject_cast<QQuickItem*>(f.in_row(0, "chevron"));
+    auto* strips = qobject_cast<QQuickItem*>(f.in_row(0, "items"));
+    ASSERT_NE(strips, nullptr);
+    const double below = chevron->mapToScene(QPointF(0, 0)).y() -
+                         strips->mapToScene(QPointF(0, strips->height())).y();
+    if (width >= 900) {
+      EXPECT_LT(below, 0);
+    } else {
+      EXPECT_GT(below, 0);
+    }
+  }
+}
+
 TEST(RecapPaneView, PicturesOfAnExpandedPlayer) {
   for (bool dark : {false, true}) {
     for (QSize size : {QSize(980, 900), QSize(560, 900)}) {
