@@ -34,15 +34,45 @@ function(th_module name)
   endif()
 endfunction()
 
-# th_test(<area> [DEPS targets...] [ENV VAR=value...]): one GoogleTest binary test_<area> from the
-# .cpp files of the current folder, each case discovered by CTest.
-function(th_test area)
-  cmake_parse_arguments(T "" "" "DEPS;ENV" ${ARGN})
+# The .cpp files of the current folder that make a test binary, for th_test and th_qt_test called
+# with HOOKS: the binary holds cases that send the program's outside peers to the local fakes
+# through the test hooks (the TH_TEST_* variables). Without the hooks such a case would reach the
+# real peers, so it is left out of builds without them: the files named after HOOKS hold only such
+# cases and are not built; a file with some keeps them between #if TH_TEST_HOOKS and #endif (the
+# binary sees TH_TEST_HOOKS as 0 or 1).
+function(th_test_sources out hooks_given hooks_files)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(hooks_given AND NOT TH_TEST_HOOKS)
+    foreach(file IN LISTS hooks_files)
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+  endif()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# Whether HOOKS was given to th_test or th_qt_test (with files or without).
+macro(th_hooks_given out prefix)
+  if(DEFINED ${prefix}_HOOKS OR "HOOKS" IN_LIST ${prefix}_KEYWORDS_MISSING_VALUES)
+    set(${out} TRUE)
+  else()
+    set(${out} FALSE)
+  endif()
+endmacro()
+
+# th_test(<area> [DEPS targets...] [ENV VAR=value...] [HOOKS files...]): one GoogleTest binary
+# test_<area> from the .cpp files of the current folder, each case discovered by CTest. HOOKS: the
+# binary holds cases that need the test hooks, the files named only such cases (th_test_sources).
+function(th_test area)
+  cmake_parse_arguments(T "" "" "DEPS;ENV;HOOKS" ${ARGN})
+  th_hooks_given(hooks T)
+  th_test_sources(srcs ${hooks} "${T_HOOKS}")
   add_executable(test_${area} ${srcs})
   target_link_libraries(test_${area} PRIVATE th_options ${T_DEPS} th_test_main GTest::gmock)
   target_compile_definitions(test_${area} PRIVATE
     TH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  if(hooks)
+    target_compile_definitions(test_${area} PRIVATE TH_TEST_HOOKS=$<BOOL:${TH_TEST_HOOKS}>)
+  endif()
   # Listing the cases starts the binary: on a loaded machine that takes longer than CTest's
   # default of 5 s.
   gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
@@ -110,18 +140,22 @@ function(th_qml_module name)
     DEPENDENCIES QtQuick ${M_QML_DEPENDENCIES} ${extra})
 endfunction()
 
-# th_qt_test(<area> [DEPS targets...] [ENV VAR=value...]): a GoogleTest binary of Qt code, run under a
-# QApplication on the offscreen platform with the software renderer. PNGs written by the tests go to
-# TH_SCREENS_DIR (<build>/screens).
+# th_qt_test(<area> [DEPS targets...] [ENV VAR=value...] [HOOKS files...]): a GoogleTest binary of
+# Qt code, run under a QApplication on the offscreen platform with the software renderer. PNGs
+# written by the tests go to TH_SCREENS_DIR (<build>/screens). HOOKS as for th_test.
 function(th_qt_test area)
-  cmake_parse_arguments(T "" "" "DEPS;ENV" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(T "" "" "DEPS;ENV;HOOKS" ${ARGN})
+  th_hooks_given(hooks T)
+  th_test_sources(srcs ${hooks} "${T_HOOKS}")
   add_executable(test_${area} ${srcs})
   set_target_properties(test_${area} PROPERTIES AUTOMOC ON)
   target_link_libraries(test_${area} PRIVATE th_options ${T_DEPS} th_qt_test_main GTest::gmock)
   target_compile_definitions(test_${area} PRIVATE
     TH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     TH_SCREENS_DIR="${PROJECT_BINARY_DIR}/screens")
+  if(hooks)
+    target_compile_definitions(test_${area} PRIVATE TH_TEST_HOOKS=$<BOOL:${TH_TEST_HOOKS}>)
+  endif()
   gtest_discover_tests(test_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${T_ENV}"
     TIMEOUT 300)

@@ -191,7 +191,9 @@ long pss_kb(pid_t pid) {
 // User and system CPU time of the process, in seconds.
 double cpu_seconds(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // One line; read with getline, which gives up quietly when the process ends meanwhile.
+  std::string text;
+  std::getline(stat, text);
   const size_t close = text.rfind(')');
   if (close == std::string::npos) return 0;
   std::vector<std::string> fields;

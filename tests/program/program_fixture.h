@@ -73,9 +73,22 @@ inline bool eventually(const std::function<bool()>& done,
   }
 }
 
+// The bytes of `path` that could be read; empty when it cannot be opened. Never throws: a file of
+// /proc whose process ends between the open and the read fails its read (ESRCH), and a folder
+// opens but cannot be read; both give what was read until then.
 inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 inline void write_file(const fs::path& path, const std::string& text) {
@@ -208,7 +221,8 @@ class Process {
   std::optional<int> code_;
 };
 
-// True while `pid` names a process that has not ended (a zombie has ended).
+// True while `pid` names a process that has not ended (a zombie has ended, and so has a process
+// whose stat file is gone or can no longer be read).
 inline bool process_alive(pid_t pid) {
   const std::string stat = read_file(fs::path("/proc") / std::to_string(pid) / "stat");
   const auto name_end = stat.rfind(')');
@@ -221,10 +235,11 @@ inline bool process_alive(pid_t pid) {
 inline std::vector<pid_t> process_group_members(const std::vector<pid_t>& groups) {
   std::vector<pid_t> members;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
+  // Advanced with an error code: a process may end while the folder is listed.
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = read_file(entry.path() / "stat");
+    const std::string stat = read_file(it->path() / "stat");
     const auto name_end = stat.rfind(')');
     if (name_end == std::string::npos) continue;
     // After the name: state, parent, process group.

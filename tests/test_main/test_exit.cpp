@@ -28,7 +28,10 @@ std::string running_threads() {
   const std::string self = std::to_string(static_cast<long>(::syscall(SYS_gettid)));
   std::string running;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+  // Advanced with an error code: a thread may end while the folder is listed.
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error)) {
+    const auto& entry = *it;
     const std::string tid = entry.path().filename().string();
     if (tid == self) continue;
     const std::string stat = read_first_line(entry.path() / "stat");

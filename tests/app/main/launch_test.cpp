@@ -149,6 +149,7 @@ TEST_F(Launch, BadSeasonTableGivesTheShippedOneAndItsNotice) {
   EXPECT_EQ(list_seasons(*loaded->store), shipped_seasons());
 }
 
+#if TH_TEST_HOOKS
 // The hooks of a build made for tests send the real clients of the launch state to the fakes.
 class LaunchAgainstFakes : public Launch {
  protected:
@@ -183,6 +184,8 @@ TEST_F(LaunchAgainstFakes, ChampionDataService) {
   ASSERT_TRUE(version) << riot_error_message(version.error());
   EXPECT_EQ(*version, "15.2.1");
 }
+
+#endif  // TH_TEST_HOOKS
 
 }  // namespace
 }  // namespace th::app

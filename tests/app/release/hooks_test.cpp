@@ -72,6 +72,8 @@ class Hooks : public ::testing::Test {
   int count_ = 0;
 };
 
+#if TH_TEST_HOOKS
+// The release's key comes through the test hooks: built only with them.
 TEST_F(Hooks, VerifyReleaseExitCodes) {
   const fs::path good = release();
   EXPECT_EQ(run({"--verify-release", good.string()}).code, 0);
@@ -102,6 +104,8 @@ TEST_F(Hooks, VerifyReleaseExitCodes) {
   EXPECT_EQ(no_key.code, 1);
   EXPECT_NE(no_key.diagnostics, "");
 }
+
+#endif  // TH_TEST_HOOKS
 
 TEST_F(Hooks, InstallerHooksEndTheProcessAndOthersGoOn) {
   const struct {

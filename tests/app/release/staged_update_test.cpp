@@ -337,6 +337,8 @@ TEST(MarkerProcessId, DecimalWithAnOptionalPlus) {
   for (const auto& c : cases) EXPECT_EQ(marker_process_id(c.text), c.pid) << c.text;
 }
 
+#if TH_TEST_HOOKS
+// The update key comes through the test hooks: built only with them.
 class StartupStep : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -398,6 +400,8 @@ TEST_F(StartupStep, WithoutContextOrSettingsNothingHappens) {
   EXPECT_EQ(step().kind, StartupUpdate::Kind::Nothing);
   EXPECT_FALSE(fs::exists(updates_ / "beta-1.2.0-beta.1.attempt"));
 }
+
+#endif  // TH_TEST_HOOKS
 
 }  // namespace
 }  // namespace th::release

@@ -34,6 +34,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+QQuickItem* item(QObject* root, const char* id) {
+  return qobject_cast<QQuickItem*>(test::QmlHarness::find(root, id));
+}
+
+void click(QQuickWindow* window, QQuickItem* target) {
+  const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+#if TH_TEST_HOOKS
+// The program's peers are put on the fakes through the test hooks: built only with them.
 const char* const kVariables[] = {"APPDATA",
                                   "LOCALAPPDATA",
                                   "PROGRAMDATA",
@@ -43,15 +54,6 @@ const char* const kVariables[] = {"APPDATA",
                                   "TH_TEST_DATA_DRAGON",
                                   "TH_TEST_GAME_FILES_MIRROR",
                                   "TH_TEST_RELEASE_SERVER"};
-
-QQuickItem* item(QObject* root, const char* id) {
-  return qobject_cast<QQuickItem*>(test::QmlHarness::find(root, id));
-}
-
-void click(QQuickWindow* window, QQuickItem* target) {
-  const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-  QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
 
 // The program's launch step on a data folder of its own, with every outside peer on 127.0.0.1:
 // the Riot web API and the champion data service are the fakes, the releases server and the
@@ -146,6 +148,8 @@ TEST_F(ProgramPage, AStoredAccountShowsTheFrameWithTheChallengeAndMatchesTabsInB
   test::settle();
   harness.save_png(harness.grab(window), "page_program_dark");
 }
+
+#endif  // TH_TEST_HOOKS
 
 // A page host of its own on a test store, drawn by the page view in a window of the harness.
 class PageHostTest : public ::testing::Test {
