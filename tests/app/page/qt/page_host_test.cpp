@@ -167,8 +167,11 @@ TEST_F(ProgramPage, TheDealSweepCoversTheWholeWindow) {
               QRectF(QPointF(0, 0), QSizeF(size)));
     EXPECT_EQ(sweep->parentItem(), window->contentItem());
     // Above the title bar and the page (the popups' overlay stays above it).
-    for (QQuickItem* other : window->contentItem()->childItems())
-      if (other != sweep && !other->inherits("QQuickOverlay")) EXPECT_GT(sweep->z(), other->z());
+    for (QQuickItem* other : window->contentItem()->childItems()) {
+      if (other != sweep && !other->inherits("QQuickOverlay")) {
+        EXPECT_GT(sweep->z(), other->z());
+      }
+    }
   }
 }
 
