@@ -165,13 +165,16 @@ void Page::on_watch_state(msg::WatchState& m) {
           pending_ring_event.champion_id == champion &&
           pending_ring_event.outcome == outcome_of(r)) {
         celebrated_card.reset();
-        celebrated_card_found = false;
+        celebrated_champion.reset();
         const CardList& cards = home_grid->cards();
         for (size_t i = 0; cards && i < cards->size(); ++i) {
           if ((*cards)[i].champion_id != champion) continue;
           celebrated_card = (*cards)[i];
+          // A card in view stays in view through the celebration, whatever the new statistics
+          // make of it under the filter and the search.
           const std::vector<size_t>& order = home_grid->order();
-          celebrated_card_found = std::find(order.begin(), order.end(), i) != order.end();
+          if (std::find(order.begin(), order.end(), i) != order.end())
+            celebrated_champion = r.champion_id;
           break;
         }
         celebrated_card_champion = champion;

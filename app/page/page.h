@@ -434,7 +434,6 @@ class Page {
   PendingRingEvent pending_ring_event;
   std::optional<BannerModel> celebration_banner;  // the home banner before the celebration
   std::optional<CardModel> celebrated_card;
-  bool celebrated_card_found = false;
   int32_t celebrated_card_champion = 0;
   bool ring_highlight_pending = false;
   bool highlight_on_matches = false;

@@ -374,6 +374,7 @@ HomeBannerSpec Page::banner_spec(double window_width) const {
   in.highlight_on_matches = highlight_on_matches;
   in.highlight = banner_highlight();
   in.hovered = hovered_slot ? &hovered_slot->text : nullptr;
+  if (champ_select_deal) in.deal_anchor = champ_select_deal->anchor;
   in.now = clock_.monotonic();
   in.window_width = window_width;
   return home_banner_spec(in);

@@ -439,7 +439,12 @@ TEST_P(Screens, EveryScreenAtEveryWidth) {
   ASSERT_TRUE(driver.answers("get page-view host.home.body", "ok 2"))
       << driver.get("page-view", "host.home.notice");
 
-  // The home page and the statistics.
+  // The home page and the statistics. The champion art job caches every card before the first
+  // splash, and the banner learns of the splash of the last game's champion with the statistics
+  // that follow: the home page is pictured once its banner has it.
+  ASSERT_TRUE(eventually(
+      [&] { return driver.get("home-page/home-banner", "art.shown") == "ok true"; }, 120s))
+      << "the home banner's splash never came";
   for (const int width : kWidths) {
     ASSERT_TRUE(resize(driver, width));
     ASSERT_TRUE(driver.answers("get home-page visible", "ok true"));

@@ -7,8 +7,12 @@ import Tallyhorn.CardGrid
 // visible ones exist) or in a column (whole rows, or the rows seen through the page's scroller).
 CardGridView {
     id: root
+    // The height of the block that says no card is shown: a box holding an empty grid gives it
+    // this height, so that the text stays inside the box.
+    readonly property real emptyHeight: noChampion.implicitHeight
 
     Text {
+        id: noChampion
         objectName: "no-champion"
         visible: root.empty
         width: root.width

@@ -2,23 +2,27 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Tallyhorn.PageFrame
 
-// The sweep of a champion-select deal over the whole page: four bands of horizontal gradients
-// crossing from the left edge to the right while the layer fades out. It takes no room in the
-// layout and is drawn only while the sweep runs.
+// The sweep of a champion-select deal over the whole window, title bar included: four bands of
+// horizontal gradients crossing from the left edge to the right while the layer fades out. It
+// stands in the window's root at (0, 0), takes no room in the page's layout and is drawn only
+// while the sweep runs.
 Item {
     id: sweep
     required property PageFrameItem frame
     readonly property var spec: sweep.frame.sweep
     readonly property var bands: sweep.spec.bands ?? []
+    readonly property Item windowRoot: sweep.frame.Window.window
+                                       ? sweep.frame.Window.window.contentItem : null
 
     objectName: "stage-backdrop"
+    parent: sweep.windowRoot ?? sweep.frame
     x: 0
     y: 0
-    width: sweep.frame.width
-    height: sweep.frame.height
-    z: 2
+    width: sweep.windowRoot ? sweep.windowRoot.width : sweep.frame.width
+    height: sweep.windowRoot ? sweep.windowRoot.height : sweep.frame.height
+    z: 1000
     clip: true
-    visible: sweep.spec.shown === true
+    visible: sweep.spec.shown === true && sweep.frame.visible
     opacity: sweep.spec.opacity ?? 0
 
     component Band: Rectangle {

@@ -119,9 +119,13 @@ QVariantMap PageFrameItem::sweep() const {
   const std::optional<double> e = page_ ? page_->stage_sweep_progress() : std::nullopt;
   QVariantMap out{{"shown", e.has_value()}};
   if (!e) return out;
+  // The sweep covers the window, whose width sets its bands.
+  const QQuickWindow* w = window();
+  const double width = w ? w->width() : this->width();
+  const double height = w ? w->height() : this->height();
   const StageBackdropSpec spec =
-      stage_backdrop(static_cast<float>(*e), static_cast<float>(width()),
-                     static_cast<float>(height()), dark_ ? ThemeMode::dark : ThemeMode::light);
+      stage_backdrop(static_cast<float>(*e), static_cast<float>(width), static_cast<float>(height),
+                     dark_ ? ThemeMode::dark : ThemeMode::light);
   const auto colour = [](Rgba c) { return QColor(c.r, c.g, c.b, c.a); };
   QVariantList bands;
   for (const StageBand& band : spec.bands) {

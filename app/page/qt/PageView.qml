@@ -256,7 +256,7 @@ PageFrameItem {
     Component {
         id: pageBanner
         HomeBanner {
-            windowWidth: body.width
+            windowWidth: Window.window ? Window.window.width : root.width
             Component.onCompleted: root.host.home.attachBanner(this)
         }
     }

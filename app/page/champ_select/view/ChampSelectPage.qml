@@ -94,7 +94,7 @@ Item {
                     objectName: "hand"
                     visible: root.view.hand
                     width: parent.width
-                    height: root.view.handHasRows ? root.view.handHeight : handGrid.implicitHeight
+                    height: root.view.handHasRows ? root.view.handHeight : handGrid.emptyHeight
                     CardGrid {
                         id: handGrid
                         objectName: "hand-grid"
@@ -122,11 +122,18 @@ Item {
                 width: column.width - 16
                 spacing: 12
 
+                // Across the whole section: a click anywhere on its line folds or unfolds it.
                 AbstractButton {
+                    id: othersToggle
                     objectName: "others-toggle"
-                    implicitWidth: implicitContentWidth
+                    width: parent.width
                     implicitHeight: implicitContentHeight + 8
+                    hoverEnabled: true
                     onClicked: root.view.toggleOthers()
+                    background: Rectangle {
+                        radius: 6
+                        color: othersToggle.hovered ? root.view.mutedBackground : "transparent"
+                    }
                     contentItem: Row {
                         spacing: 6
                         ChevronIcon {
@@ -195,7 +202,7 @@ Item {
                     objectName: "others"
                     visible: root.view.othersOpen
                     width: parent.width
-                    height: root.view.othersHasRows ? root.view.othersHeight : 80
+                    height: root.view.othersHasRows ? root.view.othersHeight : othersGrid.emptyHeight
                     CardGrid {
                         id: othersGrid
                         objectName: "others-grid"

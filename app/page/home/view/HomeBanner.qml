@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic
 import Tallyhorn.Ring
 import Tallyhorn.BannerArt
 import Tallyhorn.HomePage
+import Tallyhorn.ViewKit
 
 // The page banner: the champion's splash behind, the challenge ring on the left (on top when the
 // window is narrow), the texts of the banner model on the right (below it when narrow). Every
@@ -176,24 +177,18 @@ HomeBannerView {
                     font.pixelSize: 14
                 }
             }
-            AbstractButton {
+            PageLink {
                 id: statisticsLink
                 objectName: "statistics-link"
                 visible: parent.link
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                hoverEnabled: true
-                padding: 4
+                text: root.b.statisticsLabel || ""
+                color: root.c.link
+                hoverColor: root.c.linkHover
+                ringColor: root.c.ring
+                pixelSize: root.b.headText ? 12 : 14
                 onClicked: root.openStatistics()
-                contentItem: Text {
-                    text: root.b.statisticsLabel || ""
-                    textFormat: Text.PlainText
-                    color: statisticsLink.hovered ? root.c.linkHover : root.c.link
-                    font.family: "Inter Variable"
-                    font.pixelSize: root.b.headText ? 12 : 14
-                    font.weight: 600
-                }
-                background: Item {}
             }
         }
 

@@ -13,8 +13,9 @@ import Tallyhorn.HomePage
 Item {
     id: root
     required property HomeView view
-    // The width of the main window's content, which the banner and the grid size themselves by.
-    property real windowWidth: width
+    // The width of the main window's content, which the banner sizes itself by (the page's
+    // margins not taken off).
+    property real windowWidth: Window.window ? Window.window.width : width
     readonly property alias scroller: scroller
     readonly property alias banner: banner
     readonly property alias grid: grid

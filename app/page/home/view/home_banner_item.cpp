@@ -64,6 +64,7 @@ QVariantMap HomeBannerItem::colors() const {
   m["accent"] = role("link");
   m["link"] = role("foreground");
   m["linkHover"] = role("link.hover");
+  m["ring"] = role("ring");
   return m;
 }
 

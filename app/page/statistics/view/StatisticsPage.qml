@@ -25,19 +25,16 @@ ColumnLayout {
         RowLayout {
             id: leftGroup
             spacing: 12
-            Text {
+            PageLink {
                 id: back
                 objectName: "back-to-challenge"
                 text: root.pageModel.backLabel
-                textFormat: Text.PlainText
-                font.family: root.fontFamily
-                font.pixelSize: 14
-                color: root.colors["muted.foreground"]
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.pageModel.back()
-                }
+                fontFamily: root.fontFamily
+                fontWeight: Font.Normal
+                color: root.colors["link"]
+                hoverColor: root.colors["link.hover"]
+                ringColor: root.colors["ring"]
+                onClicked: root.pageModel.back()
             }
             Text {
                 objectName: "statistics-title"

@@ -149,6 +149,33 @@ TEST_F(ProgramPage, AStoredAccountShowsTheFrameWithTheChallengeAndMatchesTabsInB
   harness.save_png(harness.grab(window), "page_program_dark");
 }
 
+// The sweep of a champion-select deal stands over the whole window, title bar included, from
+// its origin, at the window's size, above everything else.
+TEST_F(ProgramPage, TheDealSweepCoversTheWholeWindow) {
+  Launched* launched = launch();
+  ASSERT_NE(launched, nullptr);
+  ASSERT_TRUE(launched->main) << "the failure window opened";
+  QQuickWindow* window = launched->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item(window, "stage-backdrop") != nullptr; },
+                              test::kWaitLimitMs));
+  for (const QSize size : {QSize(1280, 860), QSize(720, 500)}) {
+    window->resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }, test::kWaitLimitMs));
+    test::settle();
+    QQuickItem* sweep = item(window, "stage-backdrop");
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_EQ(sweep->mapRectToScene(QRectF(0, 0, sweep->width(), sweep->height())),
+              QRectF(QPointF(0, 0), QSizeF(size)));
+    EXPECT_EQ(sweep->parentItem(), window->contentItem());
+    // Above the title bar and the page (the popups' overlay stays above it).
+    for (QQuickItem* other : window->contentItem()->childItems()) {
+      if (other != sweep && !other->inherits("QQuickOverlay")) {
+        EXPECT_GT(sweep->z(), other->z());
+      }
+    }
+  }
+}
 #endif  // TH_TEST_HOOKS
 
 // A page host of its own on a test store, drawn by the page view in a window of the harness.
