@@ -55,24 +55,4 @@ void leave_refresh_pass(MatchStore& store) {
   store.idle_changed.notify_all();
 }
 
-void check_progress_counter(MatchStore& store) {
-  std::optional<ProgressionCounter> counter;
-  std::optional<AccountRow> account;
-  {
-    auto state = store.state.lock();
-    counter = state->progression_counter;
-    account = state->active_account;
-  }
-  ProgressCheck check;
-  if (counter) check.counter_value = counter->value;
-  if (counter && account && store.validated_count) {
-    auto count = store.validated_count(store, account->puuid, counter->season);
-    if (count) {
-      check.computed = *count;
-      check.outcome = *count == counter->value ? ProgressCheck::Agree : ProgressCheck::Differ;
-    }
-  }
-  store.state.lock()->progress_check = check;
-}
-
 }  // namespace th

@@ -56,9 +56,4 @@ class RefreshPass {
   MatchStore& store_;
 };
 
-// Compares the client's progression counter with the count of champions the active account
-// validated in the counter's season, and records the outcome in `progress_check`. The count is
-// computed without the state lock.
-void check_progress_counter(MatchStore& store);
-
 }  // namespace th
