@@ -37,6 +37,27 @@ void clear_sync_issue(MatchStore& store, bool include_pending_game) {
   state->last_issue.reset();
 }
 
+namespace {
+
+void drop_oldest_held_records(StoreState& state) {
+  while (state.end_of_game.size() > kHeldEndOfGameRecords) state.end_of_game.pop_front();
+}
+
+}  // namespace
+
+void hold_end_of_game_record(MatchStore& store, EndOfGameRecord record) {
+  auto state = store.state.lock();
+  state->end_of_game.push_back(std::move(record));
+  drop_oldest_held_records(*state);
+}
+
+void return_end_of_game_records(MatchStore& store, std::deque<EndOfGameRecord> records) {
+  auto state = store.state.lock();
+  for (EndOfGameRecord& held : state->end_of_game) records.push_back(std::move(held));
+  state->end_of_game = std::move(records);
+  drop_oldest_held_records(*state);
+}
+
 void wait_until_idle(MatchStore& store) {
   auto state = store.state.lock();
   store.idle_changed.wait(state.lock_object(),

@@ -155,5 +155,25 @@ TEST_F(StatusTest, WaitUntilIdleWaitsAcrossPassesWhileAGameIsWatched) {
   EXPECT_TRUE(returned.load());
 }
 
+TEST_F(StatusTest, RefusedEndOfGameRecordsAreKeptOldestFirstUpToTheLimit) {
+  const auto held = [](size_t i) { return EndOfGameRecord{fill("{{\"gameId\":{}}}", i)}; };
+  for (size_t i = 0; i < 3; ++i) hold_end_of_game_record(*store_, held(i));
+  // Taken by a pass that could store only the first: the rest go back before a newer one.
+  std::deque<EndOfGameRecord> taken = std::exchange(store_->state.lock()->end_of_game, {});
+  hold_end_of_game_record(*store_, held(3));
+  taken.pop_front();
+  return_end_of_game_records(*store_, std::move(taken));
+  EXPECT_EQ(store_->state.lock()->end_of_game,
+            (std::deque<EndOfGameRecord>{held(1), held(2), held(3)}));
+
+  // Past the limit the oldest go, whichever way the records come back.
+  for (size_t i = 4; i < kHeldEndOfGameRecords + 3; ++i) hold_end_of_game_record(*store_, held(i));
+  std::deque<EndOfGameRecord> expected;
+  for (size_t i = 3; i < kHeldEndOfGameRecords + 3; ++i) expected.push_back(held(i));
+  EXPECT_EQ(store_->state.lock()->end_of_game, expected);
+  return_end_of_game_records(*store_, {held(0)});
+  EXPECT_EQ(store_->state.lock()->end_of_game, expected);
+}
+
 }  // namespace
 }  // namespace th
