@@ -273,7 +273,9 @@ TEST(LoadSeasonsFile, ReadsTheFormsOfTomlOnePointOne) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
     auto loaded = load_seasons_file(path);
     EXPECT_TRUE(loaded.ok()) << c.name << "\n" << core_error_message(loaded.error());
-    if (loaded.ok()) EXPECT_EQ(*loaded, std::vector<Season>{c.expected}) << c.name;
+    if (loaded.ok()) {
+      EXPECT_EQ(*loaded, std::vector<Season>{c.expected}) << c.name;
+    }
   }
 }
 

@@ -156,7 +156,9 @@ TEST_F(StatusTest, WaitUntilIdleWaitsAcrossPassesWhileAGameIsWatched) {
 }
 
 TEST_F(StatusTest, RefusedEndOfGameRecordsAreKeptOldestFirstUpToTheLimit) {
-  const auto held = [](size_t i) { return EndOfGameRecord{fill("{{\"gameId\":{}}}", i)}; };
+  const auto held = [](size_t i) {
+    return EndOfGameRecord{fill("{{\"gameId\":{}}}", i), std::nullopt, std::nullopt};
+  };
   for (size_t i = 0; i < 3; ++i) hold_end_of_game_record(*store_, held(i));
   // Taken by a pass that could store only the first: the rest go back before a newer one.
   std::deque<EndOfGameRecord> taken = std::exchange(store_->state.lock()->end_of_game, {});
