@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <system_error>
 
 #include "app/page/home/content/banner_texts.h"
 #include "core/util/format.h"
@@ -94,14 +96,15 @@ std::string format_decimal(double value, size_t decimals) {
     std::fputs("Formatting argument out of range\n", stderr);
     std::abort();
   }
-  // The C library's printf writes the exact decimal expansion rounded to the nearest (ties to
-  // even in the default rounding mode) at any precision; fmt 9 loses digits past about 767
-  // decimals.
-  const int precision = static_cast<int>(decimals);
-  const int length = std::snprintf(nullptr, 0, "%.*f", precision, value);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", precision, value);
-  text.resize(static_cast<size_t>(length));
+  // std::to_chars writes the exact decimal expansion, correctly rounded, at any precision and
+  // whatever the process locale (printf would take the locale's decimal mark, and the window's
+  // framework sets the locale from the environment); fmt 9 loses digits past about 767 decimals.
+  // The largest finite double has 309 digits before the point.
+  std::string text(decimals + 320, '\0');
+  const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::fixed, static_cast<int>(decimals));
+  if (ec != std::errc()) return "-";  // not reached: the buffer holds every value
+  text.resize(static_cast<size_t>(end - text.data()));
   for (char& c : text) {
     if (c == '.') c = ',';
   }

@@ -310,26 +310,24 @@ bool resolve_end_of_game_block(MatchStore& store, const BlockRow& row,
   return *inserted;
 }
 
-bool intake_end_of_game_record(MatchStore& store, EndOfGameRecord record, int64_t now_ms,
-                               const RecordedMatchCallback& on_record) {
+RecordIntake intake_end_of_game_record(MatchStore& store, const EndOfGameRecord& record,
+                                       int64_t now_ms, const RecordedMatchCallback& on_record) {
   std::optional<EndOfGameBlock> block = parse_end_of_game_block(record.raw);
   const std::optional<uint64_t> game_id =
       block ? std::optional<uint64_t>(block->game_id) : std::nullopt;
   std::optional<BlockRow> row = store_end_of_game_block(store, record, game_id, now_ms);
-  if (!row) return false;  // stored already
+  if (!row) return {};  // stored already
   {
     auto state = store.state.lock();
     state->next_block_pass_at =
         std::max(state->next_block_pass_at, add_saturated(now_ms, kBlockPassDelayMs));
   }
-  const bool inserted = resolve_end_of_game_block(store, *row, std::move(block), now_ms, on_record);
+  RecordIntake intake;
+  intake.inserted = resolve_end_of_game_block(store, *row, std::move(block), now_ms, on_record);
   const bool storable =
       !game_id || *game_id <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  if (!row->id && !inserted && storable) {
-    auto state = store.state.lock();
-    if (!state->end_of_game) state->end_of_game = std::move(record);
-  }
-  return inserted;
+  intake.refused = !row->id && !intake.inserted && storable;
+  return intake;
 }
 
 }  // namespace th

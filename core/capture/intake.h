@@ -81,13 +81,19 @@ void note_provisional_match(MatchStore& store, std::string_view puuid, std::stri
 // The default team count of an Arena queue when a block does not show two subteams or more.
 uint32_t default_team_count(uint32_t queue_id);
 
-// The watch pass's intake of a record taken from the store's end-of-game slot or from the client:
+// The watch pass's intake of a record taken from the store's held records or from the client:
 // stores it with `now_ms` as its received time, moves the next block pass at least 20 s on, and
-// resolves the stored row. When the database refused the row and the resolution inserted nothing,
-// the record goes back into the slot (unless a newer record arrived there meanwhile) to be stored
-// at a later pass; a record whose game id the table cannot hold is not kept, since no pass would
-// ever store it. True when a new provisional match was inserted.
-bool intake_end_of_game_record(MatchStore& store, EndOfGameRecord record, int64_t now_ms,
-                               const RecordedMatchCallback& on_record);
+// resolves the stored row.
+struct RecordIntake {
+  bool inserted = false;  // a new provisional match was inserted
+  // The database refused the row and the resolution recorded nothing: the record is to be kept
+  // for a later pass. Never set for a game id the table cannot hold, since no pass would ever
+  // store it.
+  bool refused = false;
+
+  bool operator==(const RecordIntake&) const = default;
+};
+RecordIntake intake_end_of_game_record(MatchStore& store, const EndOfGameRecord& record,
+                                       int64_t now_ms, const RecordedMatchCallback& on_record);
 
 }  // namespace th

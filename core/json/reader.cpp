@@ -12,6 +12,7 @@
 
 #include "core/json/json.h"
 #include "core/util/format.h"
+#include "core/util/quoted.h"
 
 namespace th::json {
 
@@ -129,36 +130,8 @@ std::string floating(double d) {
   return out;
 }
 std::string string(std::string_view s) {
-  std::string out = "string \"";
-  for (char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\0':
-        out += "\\0";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-          out += th::fill("\\u{{{:x}}}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
+  std::string out = "string ";
+  append_quoted(out, s, QuoteStyle::Message);
   return out;
 }
 std::string sequence() {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/util/quoted.h"
+
 namespace th::json {
 
 // ---- Object --------------------------------------------------------------------------------
@@ -226,44 +228,7 @@ bool operator==(const Value& a, const Value& b) {
 // ---- writing -------------------------------------------------------------------------------
 
 void append_string(std::string& out, std::string_view s) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out.push_back('"');
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s.substr(run, i - run));
-    run = i + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += "\\u00";
-        out.push_back(hex[c >> 4]);
-        out.push_back(hex[c & 0xF]);
-    }
-  }
-  out.append(s.substr(run));
-  out.push_back('"');
+  append_quoted(out, s, QuoteStyle::Json);
 }
 
 // The shortest digits that read back to the same double, laid out as 123.0, 0.001, 1e16 or

@@ -9,50 +9,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/json/value.h"
 #include "core/models/catalog.h"
 
 namespace th::models {
 namespace {
-
-void write_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
 
 void write_unsigned(std::string& out, uint64_t value) {
   std::array<char, 24> buf{};
@@ -125,11 +86,11 @@ void write_item(std::string& out, const catalog::StoredItem& item) {
   out += "{\"id\":";
   write_unsigned(out, item.id);
   out += ",\"name\":";
-  write_string(out, item.name);
+  json::append_string(out, item.name);
   out += ",\"description\":";
-  write_string(out, item.description);
+  json::append_string(out, item.description);
   out += ",\"icon\":";
-  write_string(out, item.icon);
+  json::append_string(out, item.icon);
   out += '}';
 }
 
@@ -139,7 +100,7 @@ void write_values(std::string& out, const catalog::Values& values) {
   for (const auto& [name, numbers] : values) {
     if (!first_member) out += ',';
     first_member = false;
-    write_string(out, name);
+    json::append_string(out, name);
     out += ":[";
     for (size_t i = 0; i < numbers.size(); ++i) {
       if (i != 0) out += ',';
@@ -154,21 +115,21 @@ void write_augment(std::string& out, const catalog::StoredAugment& augment) {
   out += "{\"id\":";
   write_unsigned(out, augment.id);
   out += ",\"name_id\":";
-  write_string(out, augment.name_id);
+  json::append_string(out, augment.name_id);
   out += ",\"name\":";
-  write_string(out, augment.name);
+  json::append_string(out, augment.name);
   out += ",\"rarity\":";
   if (augment.rarity) {
-    write_string(out, *augment.rarity);
+    json::append_string(out, *augment.rarity);
   } else {
     out += "null";
   }
   out += ",\"summary\":";
-  write_string(out, augment.summary);
+  json::append_string(out, augment.summary);
   out += ",\"values\":";
   write_values(out, augment.values);
   out += ",\"icon\":";
-  write_string(out, augment.icon);
+  json::append_string(out, augment.icon);
   out += '}';
 }
 
@@ -177,7 +138,7 @@ void write_augment(std::string& out, const catalog::StoredAugment& augment) {
 std::string encode_catalog(const catalog::Stored& stored) {
   std::string out;
   out += "{\"version\":";
-  write_string(out, stored.version);
+  json::append_string(out, stored.version);
   out += ",\"format\":";
   write_unsigned(out, stored.format);
   out += ",\"icons_complete\":";

@@ -22,6 +22,16 @@ void describe(json::Fields<Payload>& f) {
   f.required("info", &Payload::info);
 }
 
+// What finding the account's participant reads of each element.
+struct ParticipantIdentity {
+  std::optional<json::Value> puuid;
+};
+
+void describe(json::Fields<ParticipantIdentity>& f) {
+  f.name("ParticipantIdentity");
+  f.optional("puuid", &ParticipantIdentity::puuid);
+}
+
 void describe(json::Fields<Participant>& f) {
   f.name("Participant");
   f.required("championId", &Participant::championId);
@@ -36,20 +46,28 @@ th::Result<short_match::Payload, json::Error> parse_stored_match(std::string_vie
   return json::decode<short_match::Payload>(text);
 }
 
-const json::Value* find_account_participant(const short_match::Payload& payload,
-                                            std::string_view puuid) {
-  for (const json::Value& participant : payload.info.participants) {
-    if (!participant.is_object()) continue;
-    const json::Value* member = participant.find("puuid");
-    if (member == nullptr) continue;
-    const std::string* text = member->as_string();
+const json::RawValue* find_account_participant(const short_match::Payload& payload,
+                                               std::string_view puuid) {
+  for (const json::RawValue& participant : payload.info.participants) {
+    // Anything but an object, or an object with "puuid" twice, fails to read and is passed over.
+    auto identity = json::decode<short_match::ParticipantIdentity>(participant.text);
+    if (!identity || !identity->puuid) continue;
+    const std::string* text = identity->puuid->as_string();
     if (text != nullptr && *text == puuid) return &participant;
   }
   return nullptr;
 }
 
-th::Result<short_match::Participant, json::Error> read_short_participant(const json::Value& value) {
-  return json::from_value<short_match::Participant>(value);
+th::Result<short_match::Participant, json::Error> read_short_participant(
+    const json::RawValue& participant) {
+  auto read = json::decode<short_match::Participant>(participant.text);
+  if (!read) {
+    json::Error e = std::move(read).error();
+    e.line = 0;
+    e.column = 0;
+    return th::err(std::move(e));
+  }
+  return read;
 }
 
 }  // namespace th::models

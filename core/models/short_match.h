@@ -1,7 +1,10 @@
 #pragma once
 // The short form of Riot's match reply, read when a fetched match is stored: its id, queue, mode
-// and start time, with the participants kept as generic JSON values so that only the account's
-// own participant is ever read as a record (the whole reply text is stored beside these values).
+// and start time, with the participants kept unread so that only the account's own participant is
+// ever read as a record (the whole reply text is stored beside these values).
+//
+// Each participant stays as its exact text rather than as a generic value: a generic value keeps
+// one member per key, so a key given twice would no longer be seen when the record is read.
 
 #include <cstdint>
 #include <string>
@@ -23,7 +26,7 @@ struct PayloadInfo {
   uint32_t queueId = 0;
   std::string gameMode;  // "CHERRY" for Arena; compared by the caller, never here
   int64_t gameStartTimestamp = 0;
-  std::vector<json::Value> participants;  // one unread value per player
+  std::vector<json::RawValue> participants;  // one unread, well-formed value per player
 
   bool operator==(const PayloadInfo&) const = default;
 };
@@ -53,10 +56,14 @@ th::Result<short_match::Payload, json::Error> parse_stored_match(std::string_vie
 
 // The participant of an account: the first element of `participants`, in list order, that is an
 // object whose member "puuid" is a string equal to `puuid` byte for byte; null when there is none.
-const json::Value* find_account_participant(const short_match::Payload& payload,
-                                            std::string_view puuid);
+// An object that gives "puuid" twice names no account.
+const json::RawValue* find_account_participant(const short_match::Payload& payload,
+                                               std::string_view puuid);
 
-// Reads the short participant from one participant object; every other member is skipped.
-th::Result<short_match::Participant, json::Error> read_short_participant(const json::Value& value);
+// Reads the short participant from one participant object: each of the four keys must be there
+// once ("duplicate field `x`" otherwise); every other member is skipped. The error carries no
+// position, since it would be one within the participant and not within the reply.
+th::Result<short_match::Participant, json::Error> read_short_participant(
+    const json::RawValue& participant);
 
 }  // namespace th::models

@@ -5,9 +5,9 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
+#include "core/capture/mastery/mastery.h"
 #include "core/champions/card_image.h"
 #include "core/champions/champions.h"
 #include "core/game_data/cache_files/cache_files.h"
@@ -21,40 +21,6 @@ namespace th {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view kMasteryMarker = "SELECT value FROM meta WHERE name = ?1";
-constexpr std::string_view kMasteryPoints =
-    "SELECT champion_id, points FROM mastery WHERE puuid = ?1";
-
-// The account's mastery points by champion id; none when its mastery was never fetched (no
-// meta marker). Both reads run under one hold of the connection lock.
-//
-// The mastery refresh keeps the table; this is its reader, kept beside the statistics (its
-// only caller) so the statistics need nothing of the capture code, which reports recorded
-// matches through this module.
-CoreResult<std::optional<std::unordered_map<uint32_t, int64_t>>> read_mastery(
-    MatchStore& store, std::string_view puuid) {
-  using Points = std::unordered_map<uint32_t, int64_t>;
-  auto db = store.connection.lock();
-  auto marker = db->query_value<std::string>(kMasteryMarker, mastery_meta_key(puuid));
-  if (!marker) return err(std::move(marker).error());
-  if (!marker->has_value()) return std::optional<Points>();
-  auto stmt = db->prepare(kMasteryPoints);
-  if (!stmt) return err(std::move(stmt).error());
-  if (auto bound = stmt->bind_all(puuid); !bound) return err(std::move(bound).error());
-  Points points;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return err(std::move(row).error());
-    if (!*row) break;
-    auto id = stmt->get<uint32_t>(0);
-    if (!id) return err(std::move(id).error());
-    auto value = stmt->get<int64_t>(1);
-    if (!value) return err(std::move(value).error());
-    points[*id] = *value;
-  }
-  return std::optional<Points>(std::move(points));
-}
 
 // The image caches of the portraits folder, each folder listed once; rows then look their file
 // names up in the listings, so one listing serves the rows of several statistics.
@@ -100,7 +66,7 @@ CoreResult<std::optional<SeasonWindow>> query_window(const MatchStore& store,
 struct AccountReads {
   std::vector<Champion> champions;
   std::vector<MatchSummary> matches;
-  std::optional<std::unordered_map<uint32_t, int64_t>> mastery;
+  std::optional<MasteryPoints> mastery;
   std::optional<ImageListings> images;
 };
 
@@ -113,7 +79,7 @@ CoreResult<AccountReads> read_account(MatchStore& store, std::string_view puuid)
   if (!matches) return err(std::move(matches).error());
   reads.matches = std::move(matches).value();
   // Mastery is a nicety of the rows: a failure to read it leaves them without points.
-  if (auto mastery = read_mastery(store, puuid)) reads.mastery = std::move(mastery).value();
+  if (auto mastery = load_mastery(store, puuid)) reads.mastery = std::move(mastery).value();
   if (!store.portraits_folder.empty()) reads.images = list_images(store.portraits_folder);
   return reads;
 }
@@ -158,11 +124,25 @@ StatisticsPair load_statistics_pair(MatchStore& store, std::string_view puuid,
   return {one(first_window, first), one(second_window, second)};
 }
 
-CoreResult<uint64_t> statistics_validated_count(MatchStore& store, const std::string& puuid,
-                                                const std::string& season) {
-  auto stats = load_statistics(store, puuid, StatisticsQuery{season, std::nullopt});
-  if (!stats) return err(std::move(stats).error());
-  return stats->season ? stats->season->validated_count : 0;
+void check_progress_counter(MatchStore& store) {
+  std::optional<ProgressionCounter> counter;
+  std::optional<AccountRow> account;
+  {
+    auto state = store.state.lock();
+    counter = state->progression_counter;
+    account = state->active_account;
+  }
+  ProgressCheck check;
+  if (counter) check.counter_value = counter->value;
+  if (counter && account) {
+    auto stats = load_statistics(store, account->puuid, StatisticsQuery{counter->season, {}});
+    if (stats) {
+      const uint64_t count = stats->season ? stats->season->validated_count : 0;
+      check.computed = count;
+      check.outcome = count == counter->value ? ProgressCheck::Agree : ProgressCheck::Differ;
+    }
+  }
+  store.state.lock()->progress_check = check;
 }
 
 std::optional<uint64_t> game_id_of_match_id(std::string_view match_id) {

@@ -47,10 +47,12 @@ struct StatisticsPair {
 StatisticsPair load_statistics_pair(MatchStore& store, std::string_view puuid,
                                     const StatisticsQuery& first, const StatisticsQuery& second);
 
-// The validated count of one season, in the form of MatchStore::validated_count, so the
-// progression counter check counts exactly what the statistics show.
-CoreResult<uint64_t> statistics_validated_count(MatchStore& store, const std::string& puuid,
-                                                const std::string& season);
+// Compares the client's progression counter with the `validated_count` of the statistics of
+// the active account for the counter's season, and records the outcome in the store's
+// `progress_check`: none (0) without a counter, without an active account or when those
+// statistics fail (an unknown season among others), else the same (1) or another count (2). The
+// statistics are computed with the state lock released.
+void check_progress_counter(MatchStore& store);
 
 // The notice of one freshly stored match.
 struct RecordedMatch {

@@ -351,7 +351,7 @@ CoreResult<WriteOutcome> write_match_row(sqlite::Database& db, std::string_view 
   return *inserted == 1 ? WriteOutcome::Inserted : WriteOutcome::Ignored;
 }
 
-Result<MatchRow, json::Error> participant_match_row(const json::Value& participant) {
+Result<MatchRow, json::Error> participant_match_row(const json::RawValue& participant) {
   auto read = models::read_short_participant(participant);
   if (!read) return err(std::move(read).error());
   MatchRow row;

@@ -66,7 +66,7 @@ CoreResult<WriteOutcome> write_match_row(sqlite::Database& db, std::string_view 
 
 // The champion id, champion name, placement and win flag of a participant object of a match
 // payload; the caller fills the rest of the row.
-Result<MatchRow, json::Error> participant_match_row(const json::Value& participant);
+Result<MatchRow, json::Error> participant_match_row(const json::RawValue& participant);
 
 // Hands a match id to the death-recap fetcher: appended (and one waiter woken) unless an equal
 // id is already queued. Takes only the queue lock.

@@ -3,7 +3,9 @@
 // League client showed last, games waiting for Riot, the last problem to show, the progression
 // counter check, the running passes). It lives in the MatchStore behind the state lock.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,10 @@
 #include "core/store/records.h"
 
 namespace th {
+
+// How many refused end-of-game records the store keeps for a later pass (a full disk over that
+// many games); past that the oldest is dropped.
+inline constexpr std::size_t kHeldEndOfGameRecords = 32;
 
 // A provisional match whose Riot record is still to be fetched.
 struct PendingFetch {
@@ -76,7 +82,9 @@ struct StoreState {
   std::vector<WatchedGame> watched_games;
   std::optional<std::string> client_riot_id;
   std::optional<std::string> refreshed_riot_id;
-  std::optional<EndOfGameRecord> end_of_game;
+  // Received end-of-game records that the database refused, oldest first, each waiting for a
+  // watch pass to store it; at most kHeldEndOfGameRecords.
+  std::deque<EndOfGameRecord> end_of_game;
   std::optional<std::string> remembered_riot_id;
   std::optional<AccountRow> active_account;
   std::optional<ProgressionCounter> progression_counter;

@@ -37,6 +37,27 @@ void clear_sync_issue(MatchStore& store, bool include_pending_game) {
   state->last_issue.reset();
 }
 
+namespace {
+
+void drop_oldest_held_records(StoreState& state) {
+  while (state.end_of_game.size() > kHeldEndOfGameRecords) state.end_of_game.pop_front();
+}
+
+}  // namespace
+
+void hold_end_of_game_record(MatchStore& store, EndOfGameRecord record) {
+  auto state = store.state.lock();
+  state->end_of_game.push_back(std::move(record));
+  drop_oldest_held_records(*state);
+}
+
+void return_end_of_game_records(MatchStore& store, std::deque<EndOfGameRecord> records) {
+  auto state = store.state.lock();
+  for (EndOfGameRecord& held : state->end_of_game) records.push_back(std::move(held));
+  state->end_of_game = std::move(records);
+  drop_oldest_held_records(*state);
+}
+
 void wait_until_idle(MatchStore& store) {
   auto state = store.state.lock();
   store.idle_changed.wait(state.lock_object(),
@@ -53,26 +74,6 @@ void leave_refresh_pass(MatchStore& store) {
     if (state->busy_passes > 0) --state->busy_passes;
   }
   store.idle_changed.notify_all();
-}
-
-void check_progress_counter(MatchStore& store) {
-  std::optional<ProgressionCounter> counter;
-  std::optional<AccountRow> account;
-  {
-    auto state = store.state.lock();
-    counter = state->progression_counter;
-    account = state->active_account;
-  }
-  ProgressCheck check;
-  if (counter) check.counter_value = counter->value;
-  if (counter && account && store.validated_count) {
-    auto count = store.validated_count(store, account->puuid, counter->season);
-    if (count) {
-      check.computed = *count;
-      check.outcome = *count == counter->value ? ProgressCheck::Agree : ProgressCheck::Differ;
-    }
-  }
-  store.state.lock()->progress_check = check;
 }
 
 }  // namespace th

@@ -6,6 +6,7 @@
 // first to their last step (`RefreshPass`), and end with `leave_refresh_pass`, which wakes every
 // waiter of `idle_changed`.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,14 @@ SyncIssue record_sync_issue(MatchStore& store, SyncIssue issue);
 // Clears the last issue; a LastGameNotYetAvailable issue stays unless `include_pending_game`.
 void clear_sync_issue(MatchStore& store, bool include_pending_game);
 
+// Keeps a received end-of-game record that the database refused, after those kept already; past
+// kHeldEndOfGameRecords the oldest is dropped.
+void hold_end_of_game_record(MatchStore& store, EndOfGameRecord record);
+
+// Puts records taken from `end_of_game` and still refused back in front of those kept since
+// (they were received first), in their order; past kHeldEndOfGameRecords the oldest are dropped.
+void return_end_of_game_records(MatchStore& store, std::deque<EndOfGameRecord> records);
+
 // Blocks until no pass runs and no watched game awaits import. No time-out: the condition is
 // tested again each time a pass ends.
 void wait_until_idle(MatchStore& store);
@@ -55,10 +64,5 @@ class RefreshPass {
  private:
   MatchStore& store_;
 };
-
-// Compares the client's progression counter with the count of champions the active account
-// validated in the counter's season, and records the outcome in `progress_check`. The count is
-// computed without the state lock.
-void check_progress_counter(MatchStore& store);
 
 }  // namespace th

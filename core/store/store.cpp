@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "core/store/directory.h"
-#include "core/store/progress_count.h"
 #include "core/store/schema.h"
 
 namespace th {
@@ -31,8 +30,7 @@ MatchStore::MatchStore(std::vector<Season> seasons_, std::unique_ptr<RiotApi> ri
     : seasons(std::move(seasons_)),
       riot(std::move(riot_)),
       connection(std::move(connection_)),
-      directory(std::move(directory_)),
-      validated_count(count_validated_champions) {}
+      directory(std::move(directory_)) {}
 
 CoreResult<std::unique_ptr<MatchStore>> open_store(const fs::path& path,
                                                    std::unique_ptr<RiotApi> riot) {
@@ -55,7 +53,9 @@ CoreResult<std::unique_ptr<MatchStore>> open_store(const fs::path& path,
       std::make_shared<const AccountDirectory>(std::move(directory).value()));
 }
 
-std::vector<Season> list_seasons(const MatchStore& store) { return store.seasons; }
+std::vector<Season> list_seasons(const MatchStore& store) {
+  return store.seasons;
+}
 
 std::unique_ptr<MatchStore> with_seasons(std::unique_ptr<MatchStore> store,
                                          std::vector<Season> seasons) {

@@ -41,12 +41,6 @@ namespace th {
 
 class MatchStore;
 
-// How many champions an account validated (took a first place with) in the season of that name;
-// `UnknownSeason` when the table has no such season. The progression counter check compares it
-// with the client's counter.
-using ValidatedCountSource = std::function<CoreResult<uint64_t>(
-    MatchStore& store, const std::string& puuid, const std::string& season)>;
-
 class MatchStore {
  public:
   MatchStore(std::vector<Season> seasons, std::unique_ptr<RiotApi> riot,
@@ -105,11 +99,6 @@ class MatchStore {
   // A seam for tests: when set, a block pass calls it between its open-block query and the
   // state step that follows, with no lock held. Empty in the program.
   std::function<void()> after_open_block_query;
-
-  // The count the progression counter check asks for. Starts as the store's own count
-  // (`count_validated_champions`); the application may put the statistics' computation here
-  // before the store is shared.
-  ValidatedCountSource validated_count;
 };
 
 // Opens (creating when missing) the database at `path`, made absolute first, applies the schema

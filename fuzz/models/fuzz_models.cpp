@@ -30,11 +30,20 @@ void check_stored_match(std::string_view text) {
   auto payload = th::models::parse_stored_match(text);
   if (!payload.ok()) return;
   for (const auto& participant : payload->info.participants) {
+    // Every element kept is one well-formed value.
+    auto value = th::json::parse_value(participant.text);
+    if (!value.ok()) std::abort();
     const std::string* puuid = nullptr;
-    if (const auto* member = participant.find("puuid")) puuid = member->as_string();
+    if (const auto* member = value->find("puuid")) puuid = member->as_string();
     if (puuid == nullptr) continue;
+    // The participant found for a puuid is one that names it.
     const auto* own = th::models::find_account_participant(*payload, *puuid);
-    if (own == nullptr) std::abort();
+    if (own == nullptr) continue;
+    auto found = th::json::parse_value(own->text);
+    if (!found.ok() || found->find("puuid") == nullptr ||
+        found->find("puuid")->as_string() == nullptr ||
+        *found->find("puuid")->as_string() != *puuid)
+      std::abort();
     (void)th::models::read_short_participant(*own);
   }
 }

@@ -163,15 +163,13 @@ TEST_F(Intake, BlockOfAMatchRiotAlreadyHasIsLinked) {
   // The match as Riot serves it, stored the way the import stores it.
   fakes::FakeMatch m;
   m.id = kMatchId;
-  m.payload = R"({"metadata":{"matchId":"EUW1_7012345678"},"info":{"participants":[)"
-              R"({"puuid":"puuid-me","championId":103,"championName":"Ahri","placement":2,)"
-              R"("win":true}]}})";
+  const std::string own = R"({"puuid":"puuid-me","championId":103,"championName":"Ahri",)"
+                          R"("placement":2,"win":true})";
+  m.payload = R"({"metadata":{"matchId":"EUW1_7012345678"},"info":{"participants":[)" + own + "]}}";
   riot.add_match("europe", m);
   auto payload = store->riot->match_by_id(kMatchId);
   ASSERT_TRUE(payload.ok()) << riot_error_message(payload.error());
-  auto value = json::parse_value(*payload);
-  ASSERT_TRUE(value.ok());
-  auto participant = participant_match_row(*value->pointer("/info/participants/0"));
+  auto participant = participant_match_row(json::RawValue{own});
   ASSERT_TRUE(participant.ok());
   participant->match_id = kMatchId;
   participant->started_at_ms = kReceived - 2'000'000;
@@ -450,55 +448,39 @@ TEST_F(Intake, FailedProvisionalInsertIsRecordedAndLeavesTheBlockOpen) {
   EXPECT_TRUE(reported.empty());
 }
 
-// The watch pass's intake: a record the database refused goes back into the end-of-game slot
-// unless the resolution recorded the game or a newer record arrived meanwhile.
-TEST_F(Intake, RefusedRecordGoesBackIntoTheSlot) {
+// The watch pass's intake: a record the database refused is to be kept unless the resolution
+// recorded the game or no pass could ever store it; the intake itself keeps nothing.
+TEST_F(Intake, RefusedRecordIsToBeKept) {
   test::exec(*store,
              "CREATE TRIGGER refuse BEFORE INSERT ON end_of_game_blocks "
              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   const EndOfGameRecord open_block = record(block_text(kGame, R"("queueId":1700)", {}));
-  EXPECT_FALSE(intake_end_of_game_record(*store, open_block, kReceived, report));
+  EXPECT_EQ(intake_end_of_game_record(*store, open_block, kReceived, report),
+            (RecordIntake{false, true}));
   {
     auto state = store->state.lock();
-    EXPECT_EQ(state->end_of_game, open_block);
+    EXPECT_TRUE(state->end_of_game.empty());
     EXPECT_EQ(state->next_block_pass_at, kReceived + 20'000);
-    state->end_of_game.reset();
-  }
-
-  // A newer record that arrived meanwhile stays.
-  const EndOfGameRecord newer = record(block_text(kGame + 1, "", {}));
-  {
-    auto state = store->state.lock();
-    state->end_of_game = newer;
-    state->next_block_pass_at = kReceived + 60'000;
-  }
-  EXPECT_FALSE(intake_end_of_game_record(*store, open_block, kReceived, report));
-  {
-    auto state = store->state.lock();
-    EXPECT_EQ(state->end_of_game, newer);
-    EXPECT_EQ(state->next_block_pass_at, kReceived + 60'000);
-    state->end_of_game.reset();
   }
 
   // Recorded as a provisional match from the record alone: nothing to keep.
   const EndOfGameRecord recorded =
       record(block_text(kGame + 2, R"("queueId":1700,"platformId":"EUW1")", arena_players(1, 8)));
-  EXPECT_TRUE(intake_end_of_game_record(*store, recorded, kReceived, report));
-  EXPECT_EQ(store->state.lock()->end_of_game, std::nullopt);
+  EXPECT_EQ(intake_end_of_game_record(*store, recorded, kReceived, report),
+            (RecordIntake{true, false}));
 
-  // A game id the table cannot hold would never be stored: not kept.
+  // A game id the table cannot hold would never be stored: not to be kept.
   const EndOfGameRecord huge = record(block_text(18446744073709551615u, "", {}));
-  EXPECT_FALSE(intake_end_of_game_record(*store, huge, kReceived, report));
-  EXPECT_EQ(store->state.lock()->end_of_game, std::nullopt);
+  EXPECT_EQ(intake_end_of_game_record(*store, huge, kReceived, report), RecordIntake{});
 
-  // Once the database takes rows again, the kept record is stored and resolved.
+  // Once the database takes rows again, the record is stored and resolved.
   test::exec(*store, "DROP TRIGGER refuse;");
-  EXPECT_FALSE(intake_end_of_game_record(*store, open_block, kReceived, report));
+  EXPECT_EQ(intake_end_of_game_record(*store, open_block, kReceived, report), RecordIntake{});
   EXPECT_EQ(block_rows(), std::vector<std::string>{"7012345678|Moi#EUW|NULL|0|1"});
-  EXPECT_EQ(store->state.lock()->end_of_game, std::nullopt);
   // Stored already: dropped.
-  EXPECT_FALSE(intake_end_of_game_record(*store, open_block, kReceived, report));
+  EXPECT_EQ(intake_end_of_game_record(*store, open_block, kReceived, report), RecordIntake{});
   EXPECT_EQ(block_rows().size(), 1u);
+  EXPECT_TRUE(store->state.lock()->end_of_game.empty());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/capture/mastery.h"
+#include "core/capture/mastery/mastery.h"
 #include "core/store/provisional.h"
 #include "tests/capture/capture_support.h"
 

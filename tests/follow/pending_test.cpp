@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/capture/mastery.h"
+#include "core/capture/mastery/mastery.h"
 #include "core/store/status.h"
 #include "tests/riot/import_support.h"
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/league_client/watcher/watcher.h"
 #include "tests/follow/watch_support.h"
 
 namespace th {
@@ -323,10 +324,10 @@ TEST_F(Watch, OpenBlockOfExactlySevenDaysIsKept) {
 
 TEST_F(Watch, RecordKeptInTheStoreIsStoredAndResolved) {
   signed_in_and_active();
-  store->state.lock()->end_of_game =
-      EndOfGameRecord{arena_block(kGame, 1), std::string(kMe), std::string("Moi#EUW")};
+  store->state.lock()->end_of_game.push_back(
+      EndOfGameRecord{arena_block(kGame, 1), std::string(kMe), std::string("Moi#EUW")});
   EXPECT_TRUE(pass(signed_in(), kNow));
-  EXPECT_EQ(store->state.lock()->end_of_game, std::nullopt);
+  EXPECT_TRUE(store->state.lock()->end_of_game.empty());
   EXPECT_EQ(rows("SELECT match_id, placement, win, started_at_ms, provisional FROM matches"),
             std::vector<std::string>{fill("{}|1|1|{}|1", kMatchId, kNow - 1'500'000)});
   ASSERT_EQ(records.size(), 1u);
@@ -335,8 +336,8 @@ TEST_F(Watch, RecordKeptInTheStoreIsStoredAndResolved) {
   EXPECT_EQ(store->state.lock()->next_block_pass_at, kNow + 20'000);
 
   // The same block again: dropped.
-  store->state.lock()->end_of_game =
-      EndOfGameRecord{arena_block(kGame, 1), std::string(kMe), std::string("Moi#EUW")};
+  store->state.lock()->end_of_game.push_back(
+      EndOfGameRecord{arena_block(kGame, 1), std::string(kMe), std::string("Moi#EUW")});
   EXPECT_FALSE(pass(signed_in(), kNow + 1000));
   EXPECT_EQ(rows("SELECT count(*) FROM end_of_game_blocks"), std::vector<std::string>{"1"});
   EXPECT_EQ(records.size(), 1u);
@@ -356,6 +357,35 @@ TEST_F(Watch, RecordReceivedOnTheEventSocketIsTaken) {
             std::vector<std::string>{std::string(kMatchId) + "|4|1"});
   EXPECT_EQ(rows("SELECT client_puuid, signed_in_riot_id, done FROM end_of_game_blocks"),
             std::vector<std::string>{"puuid-me|Moi#EUW|1"});
+}
+
+// A full disk over two games: the client watcher keeps both refused records, a pass while the
+// database still refuses keeps them, and the first pass after that stores both games.
+TEST_F(Watch, RecordsRefusedOverSeveralGamesAreAllStoredOnceTheDatabaseTakesThem) {
+  signed_in_and_active();
+  league->set_json(test::kSummonerPath, R"({"gameName":"Moi","tagLine":"EUW","puuid":"puuid-me"})");
+  ASSERT_TRUE(store->league_client->current_summoner().ok());
+  store->league_client->wait_for_events(20s);  // connects and subscribes
+  ASSERT_TRUE(league->wait_for_event_frames(7, 20s));
+  exec(*store,
+       "CREATE TRIGGER full_blocks BEFORE INSERT ON end_of_game_blocks "
+       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+       "CREATE TRIGGER full_matches BEFORE INSERT ON matches "
+       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+
+  for (const uint64_t game : {kGame, kGame + 1}) {
+    league->push_event(test::kEndOfGameEvent, arena_block(game, game == kGame ? 4 : 1));
+    EXPECT_TRUE(pump_client_events(*store, clock));
+  }
+  pass(signed_in(), kNow);
+  EXPECT_TRUE(rows("SELECT match_id FROM matches").empty());
+
+  exec(*store, "DROP TRIGGER full_blocks; DROP TRIGGER full_matches;");
+  EXPECT_TRUE(pass(signed_in(), kNow + 1000));
+  EXPECT_EQ(rows("SELECT match_id, placement, provisional FROM matches ORDER BY match_id"),
+            (std::vector<std::string>{std::string(kMatchId) + "|4|1", "EUW1_7100000043|1|1"}));
+  EXPECT_EQ(rows("SELECT game_id FROM end_of_game_blocks ORDER BY id"),
+            (std::vector<std::string>{std::to_string(kGame), std::to_string(kGame + 1)}));
 }
 
 TEST_F(Watch, BlockAskedOfTheClientAtTheGameEndLinksTheWatchedGame) {
@@ -405,12 +435,17 @@ TEST_F(Watch, ProgressionCounterOfTheCurrentSeason) {
   league->set_json("/lol-progression/v1/groups/g-2/instanceData",
                    R"({"counters":[{"counterId":"c-2","counterValue":12}]})");
   signed_in_and_active();
+  // One champion validated in "Saison 2", one in "Saison 1": the statistics of the counter's
+  // season count one.
+  exec(*store,
+       "INSERT INTO matches VALUES ('puuid-me', 'EUW1_1', 1750, 103, 'Ahri', 1, 1, 1699999000000,"
+       " '{}', 0), ('puuid-me', 'EUW1_2', 1750, 86, 'Garen', 1, 1, 1690000000000, '{}', 0);");
 
   EXPECT_TRUE(pass(signed_in(std::nullopt, {"moi", "EUW"}), kNow));
   {
     auto state = store->state.lock();
     EXPECT_EQ(state->progression_counter, (ProgressionCounter{"Saison 2", 12}));
-    EXPECT_EQ(state->progress_check, (ProgressCheck{ProgressCheck::Differ, 12, 0}));
+    EXPECT_EQ(state->progress_check, (ProgressCheck{ProgressCheck::Differ, 12, 1}));
   }
 
   // Signed out: no counter, no comparison.

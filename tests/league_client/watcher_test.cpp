@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -254,7 +255,7 @@ TEST_F(WatcherTest, PushedBlockBecomesAnOpenRow) {
     auto state = store->state.lock();
     EXPECT_EQ(state->next_block_pass_at, std::numeric_limits<int64_t>::min());
     EXPECT_EQ(state->last_block_game, 7012345678u);
-    EXPECT_EQ(state->end_of_game, std::nullopt);
+    EXPECT_TRUE(state->end_of_game.empty());
     state->next_block_pass_at = 5;
   }
 
@@ -273,13 +274,19 @@ TEST_F(WatcherTest, PushedBlockBecomesAnOpenRow) {
   test::exec(*store,
              "CREATE TRIGGER refuse BEFORE INSERT ON end_of_game_blocks "
              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  // Refused again for the next game: both records wait, oldest first.
   const std::string next = R"({"gameId":7012345679})";
-  fake().push_event(kEndOfGameEvent, next);
-  EXPECT_TRUE(pump_client_events(*store, clock));
+  const std::string last = R"({"gameId":7012345680})";
+  for (const std::string& text : {next, last}) {
+    fake().push_event(kEndOfGameEvent, text);
+    EXPECT_TRUE(pump_client_events(*store, clock));
+  }
   EXPECT_EQ(block_rows().size(), 1u);
   auto state = store->state.lock();
   EXPECT_EQ(state->end_of_game,
-            (EndOfGameRecord{next, std::string("puuid-me"), std::string("Moi#EUW")}));
+            (std::deque<EndOfGameRecord>{
+                EndOfGameRecord{next, std::string("puuid-me"), std::string("Moi#EUW")},
+                EndOfGameRecord{last, std::string("puuid-me"), std::string("Moi#EUW")}}));
   EXPECT_EQ(state->next_block_pass_at, 5);
   EXPECT_EQ(state->last_issue, SyncIssue::failed("Erreur de stockage : refused"));
 }

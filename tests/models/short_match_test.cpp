@@ -23,7 +23,7 @@ TEST(ShortMatchPayload, ReadsAnArenaReplyAndTheAccountsParticipant) {
   EXPECT_EQ(payload->info.gameStartTimestamp, 1733402864999);
   ASSERT_EQ(payload->info.participants.size(), 16u);
 
-  const json::Value* own = find_account_participant(*payload, kAccount);
+  const json::RawValue* own = find_account_participant(*payload, kAccount);
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own, &payload->info.participants[5]);
   auto participant = read_short_participant(*own);
@@ -40,13 +40,14 @@ TEST(ShortMatchPayload, AccountParticipantIsTheFirstObjectWithThatPuuid) {
   auto payload = parse_stored_match(R"({"metadata":{"matchId":"EUW1_1"},"info":{
       "queueId":1750,"gameMode":"CLASSIC","gameStartTimestamp":-5,"participants":[
         1, "p", null, [{"puuid":"p"}], {"puuid":5}, {"PUUID":"p"}, {"other":"p"},
+        {"puuid":"p","puuid":"p","championId":9,"championName":"Z","placement":1,"win":true},
         {"puuid":"p","championId":1,"championName":"A","placement":2,"win":true},
         {"puuid":"p","championId":2,"championName":"B","placement":3,"win":false}]}})");
   ASSERT_TRUE(payload.ok()) << payload.error().text();
   EXPECT_EQ(payload->info.gameMode, "CLASSIC");  // the caller judges the mode
   EXPECT_EQ(payload->info.gameStartTimestamp, -5);
-  const json::Value* own = find_account_participant(*payload, "p");
-  ASSERT_EQ(own, &payload->info.participants[7]);
+  const json::RawValue* own = find_account_participant(*payload, "p");
+  ASSERT_EQ(own, &payload->info.participants[8]);  // "puuid" twice names no account
   auto participant = read_short_participant(*own);
   ASSERT_TRUE(participant.ok()) << participant.error().text();
   EXPECT_EQ(*participant, (short_match::Participant{1, "A", 2, true}));
@@ -103,21 +104,23 @@ TEST(ShortParticipant, FieldsFollowTheirTypes) {
       {"placement negative", R"({"championId":1,"championName":"A","placement":-1,"win":true})",
        "invalid value: integer `-1`, expected u8"},
       {"not an object", R"([1])", "invalid type: sequence, expected struct Participant"},
+      {"win twice", R"({"championId":1,"championName":"A","placement":1,"win":false,"win":true})",
+       "duplicate field `win`"},
+      {"placement twice",
+       R"({"placement":1,"championId":1,"championName":"A","placement":1,"win":true})",
+       "duplicate field `placement`"},
   };
   for (const auto& c : cases) {
-    auto value = json::parse_value(c.object);
-    ASSERT_TRUE(value.ok()) << c.name;
-    auto participant = read_short_participant(*value);
+    auto participant = read_short_participant(json::RawValue{c.object});
     ASSERT_FALSE(participant.ok()) << c.name;
-    // Read from an already parsed value: there is no position to give.
+    // A position within the participant alone would mislead: none is given.
     EXPECT_EQ(participant.error().text(), c.message) << c.name;
   }
 
-  auto value = json::parse_value(
+  // Other keys, repeated or not, are skipped.
+  auto participant = read_short_participant(json::RawValue{
       R"({"puuid":"p","championId":4294967295,"championName":"Kai'Sa","placement":0,"win":false,)"
-      R"("challenges":{"kda":2.5},"perks":[]})");
-  ASSERT_TRUE(value.ok());
-  auto participant = read_short_participant(*value);
+      R"("challenges":{"kda":2.5},"perks":[],"perks":{}})"});
   ASSERT_TRUE(participant.ok()) << participant.error().text();
   EXPECT_EQ(*participant, (short_match::Participant{4294967295u, "Kai'Sa", 0, false}));
 }

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/capture/mastery.h"
+#include "core/capture/mastery/mastery.h"
 #include "core/store/queries.h"
 #include "core/store/status.h"
 #include "tests/riot/import_support.h"
@@ -34,6 +34,14 @@ constexpr int64_t kHour = 3'600'000;
 
 std::string match_id_of(int n) {
   return fill("EUW1_{}", 7'000'000'000 + n);
+}
+
+// A reply whose account participant holds the four values and then `extra` members.
+std::string repeated_key_payload(std::string_view match_id, std::string_view extra) {
+  return fill(R"({{"metadata":{{"matchId":"{}"}},"info":{{"queueId":1750,"gameMode":"CHERRY",)"
+              R"("gameStartTimestamp":1700000000000,"participants":[{{"puuid":"puuid-me",)"
+              R"("championId":103,"championName":"Ahri","placement":1,"win":true,{}}}]}}}})",
+              match_id, extra);
 }
 
 class Import : public test::ImportStore {
@@ -129,6 +137,24 @@ TEST_F(Import, OutcomeOfStoringOneFetchedMatch) {
        {"EUW1_8"},
        std::string(R"({"metadata":{"matchId":"EUW1_8"}})"),
        StoreOutcome::NotStorable},
+      // The account's participant names a value twice: which one holds is not known.
+      {"win given twice",
+       {"EUW1_9"},
+       repeated_key_payload("EUW1_9", R"("win":false,"win":true)"),
+       StoreOutcome::NotStorable},
+      {"champion given twice",
+       {"EUW1_10"},
+       repeated_key_payload("EUW1_10", R"("win":true,"championId":266)"),
+       StoreOutcome::NotStorable},
+      // A repeated key of another player's participant is never looked at.
+      {"other player with a repeated key",
+       {"EUW1_11"},
+       std::string(R"({"metadata":{"matchId":"EUW1_11"},"info":{"queueId":1750,)"
+                   R"("gameMode":"CHERRY","gameStartTimestamp":1700000000000,"participants":[)"
+                   R"({"puuid":"puuid-x","win":false,"win":true},)"
+                   R"({"puuid":"puuid-me","championId":103,"championName":"Ahri",)"
+                   R"("placement":1,"win":true}]}})"),
+       StoreOutcome::Inserted},
   };
   for (const Case& c : cases) {
     fakes::FakeMatch m = test::fake_match(c.game);
@@ -139,6 +165,7 @@ TEST_F(Import, OutcomeOfStoringOneFetchedMatch) {
     EXPECT_EQ(*outcome, c.expected) << c.name;
   }
   EXPECT_EQ(match_rows(), (std::vector<std::string>{"EUW1_1|1750|1|1|1700000000000|0",
+                                                    "EUW1_11|1750|1|1|1700000000000|0",
                                                     "EUW1_2|1720|1|1|1700000000000|0"}));
 
   // Stored already; unknown to Riot; a Riot failure is an error.

@@ -118,6 +118,8 @@ TEST(ParseSeasons, RefusedTables) {
       {"season = 5\n", "invalid type: integer `5`, expected a sequence"},
       {"season = ['x']\n", "invalid type: string \"x\", expected struct Entry"},
       {"season = [true]\n", "invalid type: boolean `true`, expected struct Entry"},
+      {"[[{season]]\n", "saw '{'"},
+      {"[[season]]\nname = 'A' \xc3\xa9\nstart = 2025-01-01\n", "saw '\xc3\xa9'"},
       {"[[season]]\nstart = 2025-01-01\n", "missing field `name`"},
       {"[[season]]\nName = 'A'\nstart = 2025-01-01\n", "missing field `name`"},
       {"[[season]]\nname = 'A'\n", "missing field `start`"},
@@ -242,6 +244,39 @@ TEST(LoadSeasonsFile, CreatesTheShippedFileWithItsFolders) {
   ASSERT_TRUE(again.ok());
   EXPECT_TRUE(again->empty());
   EXPECT_EQ(read_bytes(path), "season = []\n");
+}
+
+// The file is TOML 1.1: inline tables may span lines and end with a comma, and strings know
+// the \e escape.
+TEST(LoadSeasonsFile, ReadsTheFormsOfTomlOnePointOne) {
+  TempFolder temp;
+  struct Case {
+    const char* name;
+    const char* text;
+    Season expected;
+  };
+  const Case cases[] = {
+      {"inline table over several lines",
+       "season = [\n"
+       "  { name = \"Longue\",\n"
+       "    start = 2025-03-05,\n"
+       "    official_track = \"Piste\" },\n"
+       "]\n",
+       {"Longue", {2025, 3, 5}, "Piste"}},
+      {"trailing comma in an inline table",
+       "season = [{ name = \"Virgule\", start = 2026-01-08, }]\n", season("Virgule", 2026, 1, 8)},
+      {"escape \\e", "[[season]]\nname = \"\\e[1mGras\"\nstart = 2026-04-29\n",
+       season("\x1B[1mGras", 2026, 4, 29)},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = temp.path() / "seasons.toml";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    auto loaded = load_seasons_file(path);
+    EXPECT_TRUE(loaded.ok()) << c.name << "\n" << core_error_message(loaded.error());
+    if (loaded.ok()) {
+      EXPECT_EQ(*loaded, std::vector<Season>{c.expected}) << c.name;
+    }
+  }
 }
 
 TEST(LoadSeasonsFile, FailuresNameThePathAndAreNeverRepaired) {

@@ -141,12 +141,49 @@ TEST_F(StatisticsStore, SeasonWindowsOfTheTableAndTheAccountsOwnMatches) {
   EXPECT_EQ(row_of(*all, 86).status, ChampionStatus::NoSeason);
   EXPECT_EQ(all->formats, (std::vector<QueueKind>{{QueueKind::Kind::Arena3x6, 0},
                                                   {QueueKind::Kind::BraveryArena, 0}}));
+}
 
-  EXPECT_EQ(statistics_validated_count(*store_, kPuuid, "Saison 2025").value(), 1u);
-  EXPECT_EQ(statistics_validated_count(*store_, kPuuid, "Saison 1 2026").value(), 0u);
-  EXPECT_EQ(statistics_validated_count(*store_, "puuid-other", "Saison 2025").value(), 1u);
-  EXPECT_EQ(statistics_validated_count(*store_, kPuuid, "Saison 9").error().kind,
-            CoreError::Kind::UnknownSeason);
+// The progression counter check compares the client's counter with what the statistics of the
+// counter's season count as validated.
+TEST_F(StatisticsStore, ProgressCounterCheckComparesTheSeasonsValidatedCount) {
+  add_match("EUW1_1", 86, 1, true, kSeason2025);
+  add_match("EUW1_2", 86, 1, true, kSeason2025 + 1);                  // the same champion again
+  add_match("EUW1_3", 103, 1, true, kSeason2025 + kDay, 1700, true);  // provisional counts
+  add_match("EUW1_4", 238, 2, true, kSeason2025 + kDay);
+  add_match("EUW1_5", 238, 1, true, kSeason1_2026);    // the next season
+  add_match("EUW1_6", 266, 1, true, kSeason2025 - 1);  // before the first season
+  add_match("EUW1_7", 266, 1, true, kSeason2025 + kDay, 1750, false, "puuid-other");
+  add_match("EUW1_8", 777, 1, true, kSeason1_2026 + kDay);  // not in the champion list
+
+  const AccountRow main{kPuuid, "Main", "EUW"};
+  const AccountRow other{"puuid-other", "Other", "EUW"};
+  struct Case {
+    std::optional<ProgressionCounter> counter;
+    std::optional<AccountRow> account;
+    ProgressCheck expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, main, {0, 0, 0}},
+      {ProgressionCounter{"Saison 2025", 2}, std::nullopt, {0, 2, 0}},
+      {ProgressionCounter{"saison 2025", 2}, main, {0, 2, 0}},  // no season of that name
+      {ProgressionCounter{"Saison 2025", 2}, main, {1, 2, 2}},
+      {ProgressionCounter{"Saison 2025", 3}, main, {2, 3, 2}},
+      {ProgressionCounter{"Saison 1 2026", 2}, main, {1, 2, 2}},
+      {ProgressionCounter{"Saison 2 2026", 0}, main, {1, 0, 0}},
+      {ProgressionCounter{"Saison 2025", 1}, other, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    {
+      auto state = store_->state.lock();
+      state->progression_counter = c.counter;
+      state->active_account = c.account;
+      state->progress_check = ProgressCheck{ProgressCheck::Differ, 99, 99};
+    }
+    check_progress_counter(*store_);
+    EXPECT_EQ(store_->state.lock()->progress_check, c.expected)
+        << (c.counter ? c.counter->season : "no counter") << " "
+        << (c.account ? c.account->puuid : "no account");
+  }
 }
 
 TEST_F(StatisticsStore, MasteryPoints) {

@@ -246,11 +246,9 @@ TEST_F(QueriesTest, WriteMatchRowOutcomes) {
 }
 
 TEST(ParticipantMatchRow, ReadsTheFourValues) {
-  auto value = json::parse_value(
+  auto row = participant_match_row(json::RawValue{
       R"({"puuid": "p1", "championId": 266, "championName": "Aatrox", "placement": 3,
-          "win": true, "kills": 4})");
-  ASSERT_TRUE(value.ok());
-  auto row = participant_match_row(*value);
+          "win": true, "kills": 4})"});
   ASSERT_TRUE(row.ok());
   EXPECT_EQ(*row, (MatchRow{"", "Aatrox", 0, 266, true, false, 3}));
 
@@ -259,10 +257,9 @@ TEST(ParticipantMatchRow, ReadsTheFourValues) {
            R"({"championId": 1, "championName": "A", "placement": 300, "win": true})",
            R"({"championId": 1, "championName": "A", "placement": 3, "win": 1})",
            R"({"championId": -1, "championName": "A", "placement": 3, "win": true})",
+           R"({"championId": 1, "championName": "A", "placement": 3, "win": false, "win": true})",
        }) {
-    auto bad = json::parse_value(text);
-    ASSERT_TRUE(bad.ok());
-    EXPECT_FALSE(participant_match_row(*bad).ok()) << text;
+    EXPECT_FALSE(participant_match_row(json::RawValue{text}).ok()) << text;
   }
 }
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/capture/mastery.h"
+#include "core/capture/mastery/mastery.h"
 #include "core/store/directory.h"
 #include "core/store/status.h"
 #include "tests/riot/import_support.h"

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <thread>
+#include <utility>
 
-#include "core/store/progress_count.h"
 #include "core/store/store.h"
+#include "core/util/format.h"
 #include "tests/store/store_support.h"
 
 namespace th {
@@ -153,77 +155,26 @@ TEST_F(StatusTest, WaitUntilIdleWaitsAcrossPassesWhileAGameIsWatched) {
   EXPECT_TRUE(returned.load());
 }
 
-class ProgressCounterTest : public StatusTest {
- protected:
-  void SetUp() override {
-    StatusTest::SetUp();
-    // Shipped table: "Saison 2025" from 1741132800000, "Saison 1 2026" from 1767830400000.
-    exec(*store_, R"sql(
-      INSERT INTO accounts (puuid, game_name, tag_line) VALUES ('p1', 'A', 'B'), ('p2', 'C', 'D');
-      INSERT INTO matches VALUES
-        ('p1', 'EUW1_1', 1750, 266, 'Aatrox', 1, 1, 1741132800000, '{}', 0),
-        ('p1', 'EUW1_2', 1750, 266, 'Aatrox', 1, 1, 1741132800001, '{}', 0),
-        ('p1', 'EUW1_3', 1700, 103, 'Ahri', 1, 1, 1750000000000, '{}', 1),
-        ('p1', 'EUW1_4', 1750, 86, 'Garen', 2, 1, 1750000000000, '{}', 0),
-        ('p1', 'EUW1_5', 1750, 238, 'Zed', 1, 1, 1767830400000, '{}', 0),
-        ('p1', 'EUW1_6', 1750, 84, 'Akali', 1, 1, 1741132799999, '{}', 0),
-        ('p2', 'EUW1_7', 1750, 1, 'Annie', 1, 1, 1750000000000, '{}', 0);
-    )sql");
-  }
-
-  ProgressCheck check(std::optional<ProgressionCounter> counter,
-                      std::optional<AccountRow> account) {
-    {
-      auto state = store_->state.lock();
-      state->progression_counter = std::move(counter);
-      state->active_account = std::move(account);
-    }
-    check_progress_counter(*store_);
-    return sync_status(*store_).progress_check;
-  }
-};
-
-TEST_F(ProgressCounterTest, ChampionsValidatedInTheSeason) {
-  EXPECT_EQ(*count_validated_champions(*store_, "p1", "Saison 2025"), 2u);
-  EXPECT_EQ(*count_validated_champions(*store_, "p1", "Saison 1 2026"), 1u);
-  EXPECT_EQ(*count_validated_champions(*store_, "p2", "Saison 2 2026"), 0u);
-  auto unknown = count_validated_champions(*store_, "p1", "saison 2025");
-  ASSERT_FALSE(unknown.ok());
-  EXPECT_EQ(unknown.error(), CoreError::unknown_season("saison 2025"));
-}
-
-TEST_F(ProgressCounterTest, Outcomes) {
-  const AccountRow p1{"p1", "A", "B"};
-  struct Case {
-    std::optional<ProgressionCounter> counter;
-    std::optional<AccountRow> account;
-    ProgressCheck expected;
+TEST_F(StatusTest, RefusedEndOfGameRecordsAreKeptOldestFirstUpToTheLimit) {
+  const auto held = [](size_t i) {
+    return EndOfGameRecord{fill("{{\"gameId\":{}}}", i), std::nullopt, std::nullopt};
   };
-  const Case cases[] = {
-      {std::nullopt, p1, {0, 0, 0}},
-      {ProgressionCounter{"Saison 2025", 2}, std::nullopt, {0, 2, 0}},
-      {ProgressionCounter{"Saison inconnue", 2}, p1, {0, 2, 0}},
-      {ProgressionCounter{"Saison 2025", 2}, p1, {1, 2, 2}},
-      {ProgressionCounter{"Saison 2025", 3}, p1, {2, 3, 2}},
-      {ProgressionCounter{"Saison 2 2026", 0}, p1, {1, 0, 0}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(check(c.counter, c.account), c.expected)
-        << (c.counter ? c.counter->season : "no counter");
-  }
-}
+  for (size_t i = 0; i < 3; ++i) hold_end_of_game_record(*store_, held(i));
+  // Taken by a pass that could store only the first: the rest go back before a newer one.
+  std::deque<EndOfGameRecord> taken = std::exchange(store_->state.lock()->end_of_game, {});
+  hold_end_of_game_record(*store_, held(3));
+  taken.pop_front();
+  return_end_of_game_records(*store_, std::move(taken));
+  EXPECT_EQ(store_->state.lock()->end_of_game,
+            (std::deque<EndOfGameRecord>{held(1), held(2), held(3)}));
 
-TEST_F(ProgressCounterTest, CountComesFromTheStoreSourceWithoutTheStateLock) {
-  std::string asked;
-  store_->validated_count = [&](MatchStore& store, const std::string& puuid,
-                                const std::string& season) -> CoreResult<uint64_t> {
-    asked = puuid + " " + season;
-    (void)sync_status(store);  // would never return if the state lock were held
-    return uint64_t{41};
-  };
-  EXPECT_EQ(check(ProgressionCounter{"Saison 2025", 41}, AccountRow{"p1", "A", "B"}),
-            (ProgressCheck{1, 41, 41}));
-  EXPECT_EQ(asked, "p1 Saison 2025");
+  // Past the limit the oldest go, whichever way the records come back.
+  for (size_t i = 4; i < kHeldEndOfGameRecords + 3; ++i) hold_end_of_game_record(*store_, held(i));
+  std::deque<EndOfGameRecord> expected;
+  for (size_t i = 3; i < kHeldEndOfGameRecords + 3; ++i) expected.push_back(held(i));
+  EXPECT_EQ(store_->state.lock()->end_of_game, expected);
+  return_end_of_game_records(*store_, {held(0)});
+  EXPECT_EQ(store_->state.lock()->end_of_game, expected);
 }
 
 }  // namespace

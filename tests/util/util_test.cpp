@@ -7,6 +7,7 @@
 #include "core/util/atomic_file.h"
 #include "core/util/clock.h"
 #include "core/util/format.h"
+#include "core/util/quoted.h"
 #include "core/util/result.h"
 #include "core/util/unicode.h"
 
@@ -37,6 +38,19 @@ TEST(ResultTest, ValueErrorAndSameTypes) {
 TEST(FormatTest, FillsPlaceholders) {
   EXPECT_EQ(fill("{}#{}", "Name", "EUW"), "Name#EUW");
   EXPECT_EQ(fill("{} s", uint64_t{120}), "120 s");
+}
+
+TEST(QuotedTest, JsonStringsAndMessageQuotes) {
+  const std::string text("a\"b\\c\n\r\t\b\f\x01\x1f\x7f\xc3\xa9", 15);
+  EXPECT_EQ(quoted(text, QuoteStyle::Json),
+            "\"a\\\"b\\\\c\\n\\r\\t\\b\\f\\u0001\\u001f\x7f\xc3\xa9\"");
+  EXPECT_EQ(quoted(text, QuoteStyle::Message),
+            "\"a\\\"b\\\\c\\n\\r\\t\\u{8}\\u{c}\\u{1}\\u{1f}\\u{7f}\xc3\xa9\"");
+  EXPECT_EQ(quoted(std::string_view("\0", 1), QuoteStyle::Json), "\"\\u0000\"");
+  EXPECT_EQ(quoted(std::string_view("\0", 1), QuoteStyle::Message), "\"\\0\"");
+  std::string out = "x=";
+  append_quoted(out, "", QuoteStyle::Json);
+  EXPECT_EQ(out, "x=\"\"");
 }
 
 TEST(UnicodeTest, LowerCaseIsFullAndLocaleIndependent) {

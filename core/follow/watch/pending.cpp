@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/capture/mastery.h"
+#include "core/capture/mastery/mastery.h"
 #include "core/follow/riot_id.h"
 #include "core/store/queries.h"
 #include "core/store/registration/registration.h"

@@ -1,6 +1,7 @@
 #include "core/follow/watch/watch.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/follow/riot_id.h"
 #include "core/follow/watch/pending.h"
 #include "core/seasons/seasons.h"
+#include "core/statistics/loading.h"
 #include "core/store/directory.h"
 #include "core/store/registration/registration.h"
 #include "core/store/status.h"
@@ -180,25 +182,35 @@ void run_block_pass(MatchStore& store, int64_t now_ms, const RecordedMatchCallba
   }
 }
 
-// Step 8: a record kept by the store, received by the client's event socket, or asked of the
-// client when a watched Arena game has just ended and its block is not known to be stored.
+// Step 8: the records the store kept, oldest first; without any, a record received by the
+// client's event socket, or asked of the client when a watched Arena game has just ended and its
+// block is not known to be stored. A record the database refuses again goes back with those not
+// tried yet (the database refuses them too, most likely), in front of any kept meanwhile.
 void take_end_of_game_record(MatchStore& store, int64_t now_ms, const GameEnd& end,
                              const RecordedMatchCallback& on_record, uint64_t& changes) {
-  std::optional<EndOfGameRecord> record;
+  std::deque<EndOfGameRecord> records;
   std::optional<uint64_t> last_block_game;
   {
     auto state = store.state.lock();
-    record = std::exchange(state->end_of_game, std::nullopt);
+    records = std::exchange(state->end_of_game, {});
     last_block_game = state->last_block_game;
   }
-  if (!record) record = store.league_client->take_end_of_game();
-  if (!record && end.queued &&
-      (!end.ended_game || !last_block_game || *last_block_game != *end.ended_game)) {
-    record = store.league_client->fetch_end_of_game();
+  if (records.empty()) {
+    std::optional<EndOfGameRecord> record = store.league_client->take_end_of_game();
+    if (!record && end.queued &&
+        (!end.ended_game || !last_block_game || *last_block_game != *end.ended_game)) {
+      record = store.league_client->fetch_end_of_game();
+    }
+    if (record) records.push_back(std::move(*record));
   }
-  if (record && intake_end_of_game_record(store, std::move(*record), now_ms, on_record)) {
-    ++changes;
+  while (!records.empty()) {
+    const RecordIntake intake =
+        intake_end_of_game_record(store, records.front(), now_ms, on_record);
+    if (intake.inserted) ++changes;
+    if (intake.refused) break;
+    records.pop_front();
   }
+  if (!records.empty()) return_end_of_game_records(store, std::move(records));
 }
 
 // Step 11.

@@ -5,6 +5,7 @@
 
 #include "core/capture/block/block.h"
 #include "core/capture/intake.h"
+#include "core/store/status.h"
 #include "core/store/store.h"
 #include "core/util/format.h"
 
@@ -140,11 +141,10 @@ bool pump_client_events(MatchStore& store, Clock& clock) {
   const std::optional<BlockRow> row =
       store_end_of_game_block(store, *record, game_id, received_at_ms);
   if (!row) return true;  // stored already
-  auto state = store.state.lock();
   if (row->id) {
-    state->next_block_pass_at = std::numeric_limits<int64_t>::min();
+    store.state.lock()->next_block_pass_at = std::numeric_limits<int64_t>::min();
   } else {
-    state->end_of_game = std::move(*record);
+    hold_end_of_game_record(store, std::move(*record));
   }
   return true;
 }

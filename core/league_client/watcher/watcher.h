@@ -81,8 +81,8 @@ ChampSelectFetch champ_select_snapshot(MatchStore& store, const ClientStatus& st
 // Waits on the client's event socket (20 s while games are watched or fetches pending, else 60
 // s; without a client it sleeps that long on `clock`) and stores a received end-of-game block
 // as an open row, with `clock`'s wall time as its received time. A block the database refused
-// waits in the store's end-of-game slot for the watch pass. False when the wait ended on a
-// champion-select event.
+// is kept in the store, after any kept before, for the watch pass. False when the wait ended on
+// a champion-select event.
 bool pump_client_events(MatchStore& store, Clock& clock = system_clock());
 
 }  // namespace th

@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "core/capture/mastery.h"
+#include "core/capture/mastery/mastery.h"
 #include "core/models/short_match.h"
 #include "core/riot/retry.h"
 #include "core/seasons/seasons.h"
@@ -86,7 +86,7 @@ CoreResult<StoreOutcome> store_fetched_match(MatchStore& store, std::string_view
   if (!payload) return StoreOutcome::NotStorable;
   if (payload->info.gameMode != kArenaGameMode) return StoreOutcome::NotStorable;
   if (payload->info.queueId == kUnstoredArenaQueue) return StoreOutcome::NotStorable;
-  const json::Value* participant = models::find_account_participant(*payload, puuid);
+  const json::RawValue* participant = models::find_account_participant(*payload, puuid);
   if (participant == nullptr) return StoreOutcome::NotStorable;
   auto row = participant_match_row(*participant);
   if (!row) return StoreOutcome::NotStorable;

@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/capture/mastery.h"
+#include "core/capture/mastery/mastery.h"
 #include "core/follow/friends.h"
 #include "core/follow/riot_id.h"
 #include "core/riot/retry.h"
+#include "core/statistics/loading.h"
 #include "core/store/directory.h"
 #include "core/store/provisional.h"
 #include "core/store/queries.h"

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace th {
 namespace {
@@ -149,6 +152,32 @@ TEST(FormatDecimal, FixedDecimalsWithACommaAndExactTiesToEven) {
   EXPECT_EQ(tiny.substr(0, 7), "0,00000");
   EXPECT_EQ(tiny.back(), '5');
   EXPECT_EQ(format_decimal(1.0, 65535), "1," + std::string(65535, '0'));
+}
+
+// The window's framework sets the process locale from the environment; the decimal comma must
+// not follow it. The locale is compiled for the test (its decimal mark is U+066B), so the test
+// needs the system's locale sources and is skipped without them.
+TEST(FormatDecimal, TheProcessLocaleDoesNotChangeTheMark) {
+  char folder_template[] = "/tmp/th-locale-XXXXXX";
+  const char* folder = mkdtemp(folder_template);
+  ASSERT_NE(folder, nullptr);
+  const std::string compile =
+      std::string("localedef -c -i ps_AF -f UTF-8 '") + folder + "/ps_AF.UTF-8' >/dev/null 2>&1";
+  (void)std::system(compile.c_str());
+  setenv("LOCPATH", folder, 1);
+  const bool installed = std::setlocale(LC_ALL, "ps_AF.UTF-8") != nullptr;
+  const std::string mark = installed ? std::localeconv()->decimal_point : "";
+  std::vector<std::string> texts;
+  if (installed) {
+    for (const double value : {3.25, -0.5, 1234567.891}) texts.push_back(format_decimal(value, 2));
+  }
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(folder);
+  if (!installed) GTEST_SKIP() << "no locale with another decimal mark could be compiled";
+
+  ASSERT_EQ(mark, "\xD9\xAB");  // U+066B, the locale really has another mark
+  EXPECT_EQ(texts, (std::vector<std::string>{"3,25", "-0,50", "1234567,89"}));
 }
 
 TEST(FormatDecimalDeathTest, MoreThan65535DecimalsEndsTheProgram) {

@@ -1,4 +1,4 @@
-#include "core/capture/mastery.h"
+#include "core/capture/mastery/mastery.h"
 
 #include "core/store/queries.h"
 #include "core/store/store.h"

@@ -2,6 +2,9 @@
 // Champion mastery of an account: fetched from the Riot web API on the account's platform and
 // kept in the `mastery` table, with the meta marker "mastery:{puuid}" telling an account whose
 // mastery was never stored (none) from one without points on any champion (an empty map).
+//
+// A module of its own below the capture code: the statistics read the points through
+// `load_mastery`, and the capture code reports recorded matches through the statistics.
 
 #include <cstdint>
 #include <map>
