@@ -39,7 +39,7 @@ const std::optional<std::string>& Page::shown_statistics_error() const {
 
 bool Page::notice_account_known() const {
   const bool in_session = champ_select_session.has_value() ||
-                          (game_session && game_session->kind != ClientSession::Kind::Nothing);
+                          (game_session && game_session->kind == ClientSession::Kind::Known);
   if (in_session) return sync_snapshot.active_account.has_value();
   return shown_account().has_value();
 }
@@ -73,7 +73,7 @@ void Page::apply_champ_select_session(std::optional<ChampSelectSession> update) 
                         : update->riot_id != champ_select_session->riot_id ? Change::Switch
                                                                            : Change::Refresh;
   bool same_summoner_in_game = false;
-  if (change == Change::End && game_session && game_session->kind != ClientSession::Kind::Nothing) {
+  if (change == Change::End && game_session && game_session->kind == ClientSession::Kind::Known) {
     same_summoner_in_game = unicode::to_lower(champ_select_session->riot_id) ==
                             unicode::to_lower(game_session->riot_id);
   }

@@ -56,7 +56,7 @@ void Page::take_recent_games(Result<std::vector<MatchListEntry>, std::string> re
 }
 
 void Page::refresh_in_game_page() {
-  if (!game_session || game_session->kind == ClientSession::Kind::Nothing) return;
+  if (!game_session || game_session->kind != ClientSession::Kind::Known) return;
   InGameState& panel = in_game_panel;
   const Statistics* stats = shown_statistics();
   const std::optional<uint32_t> champion = game_session->champion_known

@@ -63,7 +63,8 @@ void Page::on_champ_select(msg::ChampSelect& m) {
 
 void Page::on_game_session(const msg::GameSession& m) {
   const ClientSession& n = m.session;
-  if (n.kind != ClientSession::Kind::Nothing) {
+  // Only a reported game is a game session: a client's failure is none.
+  if (n.kind == ClientSession::Kind::Known) {
     if (finished_game && same_game(*finished_game, n)) return redraw();
     bool changed = true;
     if (game_session) {

@@ -249,7 +249,7 @@ std::optional<std::string> Page::session_puuid_lookup() {
 
 std::optional<AccountRow> Page::session_account() {
   const bool in_session = champ_select_session.has_value() ||
-                          (game_session && game_session->kind != ClientSession::Kind::Nothing);
+                          (game_session && game_session->kind == ClientSession::Kind::Known);
   if (!in_session) return shown_account();
   const std::optional<std::string> puuid = session_puuid_lookup();
   if (!puuid) return std::nullopt;

@@ -34,6 +34,12 @@ bool names_summoner(const ClientStatus& status) {
   return status.summoner.ok();
 }
 
+// The session the window is told of: a game only when the client reported one. A client that
+// answered an error or did not answer in time reports no game.
+ClientSession shown_session(ClientSession session) {
+  return session.kind == ClientSession::Kind::Known ? std::move(session) : ClientSession::nothing();
+}
+
 // The client could not be asked: no session was read.
 bool unavailable(const ClientStatus& status) {
   return !status.session.has_value();
@@ -108,8 +114,8 @@ void run_client_watcher(StoreHandle store, MailboxPublisher mailbox,
 
     const bool fallback_known = last_snapshot && last_snapshot->snapshot.local_champion;
     const uint32_t fallback_champion = fallback_known ? *last_snapshot->snapshot.local_champion : 0;
-    ClientSession session =
-        client_session_state(status, last_session, fallback_known, fallback_champion);
+    ClientSession session = shown_session(
+        client_session_state(status, last_session, fallback_known, fallback_champion));
     if (!(session == last_session)) {
       if (!posted(sender, msg::GameSession{session})) return;
       last_session = std::move(session);

@@ -86,7 +86,8 @@ struct ChampSelect {
   std::optional<ChampSelectSession> session;
 };
 
-// Kind Nothing: no game session.
+// Kind Known: the game session; kind Nothing: none. The client watcher never posts a failure,
+// which is no game session either.
 struct GameSession {
   ClientSession session;
 };

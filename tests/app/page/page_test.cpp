@@ -364,6 +364,33 @@ TEST_F(PageTest, ARecordedGameEndsTheSessionAndOpensItsRecapWhenAsked) {
   EXPECT_EQ(events.size(), 2u);
 }
 
+TEST_F(PageTest, AClientFailureIsNoGameSessionAndEndsARunningOne) {
+  open({});
+  set_reduced_motion(true);
+  page->accounts = {kMe, kFriend};
+  page->select_account(kFriend.puuid);
+  auto in_game_tab = [&] {
+    for (const TabEntry& tab : page->tabs())
+      if (tab.id == std::string("tab-in-game") && tab.kind >= 0) return true;
+    return false;
+  };
+
+  page->apply_worker_message(msg::GameSession{ClientSession::failed("Client injoignable")});
+  EXPECT_FALSE(page->game_session);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(in_game_tab());
+  EXPECT_EQ(page->target_kind, kHomeKind);
+  EXPECT_EQ(page->chosen_account_key, kFriend.puuid) << "the chosen account stays";
+
+  page->apply_worker_message(msg::GameSession{known_game(555)});
+  ASSERT_EQ(page->shown_kind, kInGameKind);
+  page->apply_worker_message(msg::GameSession{ClientSession::failed("Client injoignable")});
+  EXPECT_FALSE(page->game_session);
+  EXPECT_FALSE(in_game_tab());
+  EXPECT_EQ(page->target_kind, kHomeKind);
+  EXPECT_EQ(events, std::vector<PageEvent>{PageEvent::GameStarted});
+}
+
 TEST_F(PageTest, BackgroundFailedClearsTheInFlightMarkOfItsJobKind) {
   struct Case {
     BackgroundJob job;

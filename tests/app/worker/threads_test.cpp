@@ -215,6 +215,51 @@ TEST_F(WorkerScenario, ASummonerWhoComesBackAsksForOneMoreGameDataRun) {
   game_data.reset();
 }
 
+// A client answering an internal error is in no game: out of game nothing is posted, during a
+// game the session ends, and it starts again when the client answers the same game.
+TEST_F(WorkerScenario, AClientAnsweringErrorsIsInNoGame) {
+  start();
+  first_pass();
+  constexpr char kInternalError[] = R"({"httpStatus":500,"message":"Internal error"})";
+  // The client reads its summoner twice more, waking at each of our events: whatever the watcher
+  // posted after the first of these readings is in the channel before the second one.
+  auto read_twice_more = [&] {
+    const size_t asked = league->request_count(test::kSummonerPath);
+    ASSERT_TRUE(test::eventually([&] {
+      league->push_event(kGameflowEvent, R"({"phase":"Lobby"})");
+      return test::eventually(
+          [&] { return league->request_count(test::kSummonerPath) >= asked + 2; }, 500ms);
+    }));
+    inbox.take_waiting();
+  };
+
+  league->set_json(test::kSummonerPath, kInternalError, 500);
+  read_twice_more();
+  EXPECT_EQ(inbox.count<msg::GameSession>(), 0u);
+
+  league->set_json(test::kSummonerPath, kMeJson);
+  gameflow_becomes(gameflow("InProgress"));
+  auto playing = inbox.next<msg::GameSession>();
+  ASSERT_TRUE(playing.has_value());
+  EXPECT_EQ(playing->session.kind, ClientSession::Kind::Known);
+
+  league->set_json(test::kSummonerPath, kInternalError, 500);
+  read_twice_more();
+  league->set_json(test::kSummonerPath, kMeJson);
+  gameflow_becomes(gameflow("InProgress"));
+  ASSERT_TRUE(test::eventually([&] {
+    inbox.take_waiting();
+    return inbox.count<msg::GameSession>() >= 3;
+  }));
+
+  std::vector<ClientSession::Kind> kinds;
+  for (const msg::GameSession& m : inbox.all<msg::GameSession>()) kinds.push_back(m.session.kind);
+  EXPECT_EQ(kinds, (std::vector<ClientSession::Kind>{ClientSession::Kind::Known,
+                                                     ClientSession::Kind::Nothing,
+                                                     ClientSession::Kind::Known}));
+  EXPECT_EQ(inbox.all<msg::GameSession>().back().session.game_id, kGame);
+}
+
 TEST_F(WorkerScenario, TheWindowGoingEndsTheWatcherAndThroughItTheWatchThread) {
   start();
   first_pass();
