@@ -29,9 +29,9 @@
 #include "app/page/matches/screen/matches_screen.h"
 #include "app/page/matches/screen/view/matches_screen_model.h"
 #include "app/page/statistics/view/statistics_models.h"
-#include "app/view_kit/view_palette.h"
 #include "app/settings/qt/key_form_model.h"
 #include "app/theme/qt/app_theme.h"
+#include "app/view_kit/view_palette.h"
 #include "core/seasons/seasons.h"
 #include "tests/app/qml/page_objects.h"
 #include "tests/qt_support/qml_harness.h"
@@ -174,7 +174,10 @@ std::map<QString, QVariantMap> required_properties(ViewObjects& objects) {
       {"StageSweep.qml", {{"frame", QVariant::fromValue(objects.page.frame())}}},
       {"PageView.qml", {{"host", QVariant::fromValue(objects.page.host())}}},
       {"PageAlert.qml",
-       {{"message", "Une alerte"}, {"tone", 1}, {"iconName", "warning"}, {"colors", colors}}},
+       {{"message", "Une alerte"},
+        {"tone", 1},
+        {"iconName", "triangle-alert"},
+        {"colors", colors}}},
       {"PageScrollbar.qml",
        {{"flickable", QVariant::fromValue(objects.flickable)}, {"colors", colors}}},
       {"PageSearchBox.qml", {{"colors", colors}, {"query", ""}}},
