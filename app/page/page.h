@@ -78,11 +78,6 @@ struct TextSelect {
   bool select_text(const std::string& text);  // first option equal byte for byte
 };
 
-struct AccountSelect {
-  std::vector<AccountGroup> groups;
-  std::optional<std::string> selected_key;
-};
-
 // A single-line text input.
 struct TextInput {
   std::string text;
