@@ -286,10 +286,6 @@ class Page {
   // --- worker messages ---
   void apply_worker_message(WorkerMessage message);
   void on_motion_marker();
-  // One turn of the message loop: applies the next queued message whole. Ended once every
-  // sender is gone; the loop then drops the receiver.
-  enum class PumpStatus { Applied, Empty, Ended };
-  static PumpStatus apply_next_message(Page& page, WorkerReceiver& receiver);
 
   // --- page kinds ---
   void request_page_kind(uint8_t kind);

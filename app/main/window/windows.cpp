@@ -84,10 +84,11 @@ void MainWindow::set_page_hooks(PageHooks hooks) {
 
 bool MainWindow::deliver_one() {
   if (!receiver_) return false;
-  auto next = receiver_->try_recv();
-  if (next.status != WorkerReceiver::TryStatus::Message) return false;
-  if (page_.on_message) page_.on_message(std::move(*next.message));
-  return true;
+  const PumpStatus status = apply_next_message(*receiver_, [this](WorkerMessage message) {
+    if (page_.on_message) page_.on_message(std::move(message));  // none yet: dropped
+  });
+  if (status == PumpStatus::Ended) receiver_.reset();
+  return status == PumpStatus::Applied;
 }
 
 std::function<void()> MainWindow::tray_notice() {

@@ -112,11 +112,15 @@ class AccountsFlowTest : public ::testing::Test {
 
   // Applies every waiting message (and those the handlers' jobs post meanwhile).
   void pump() {
-    while (Page::apply_next_message(*page, *receiver) == Page::PumpStatus::Applied) {
+    while (apply_next_message(*receiver, [&](WorkerMessage m) {
+             page->apply_worker_message(std::move(m));
+           }) == PumpStatus::Applied) {
     }
   }
   bool pump_one() {
-    return Page::apply_next_message(*page, *receiver) == Page::PumpStatus::Applied;
+    return apply_next_message(*receiver, [&](WorkerMessage m) {
+             page->apply_worker_message(std::move(m));
+           }) == PumpStatus::Applied;
   }
 
   void serve_matches(const AccountRow& a, int count) {
