@@ -207,9 +207,8 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
   }
 
   // 3. The reduced-motion watch.
-  w->motion_ = std::make_unique<MotionWatch>(w->services_.animation_setting
-                                                 ? w->services_.animation_setting()
-                                                 : std::make_unique<AnimationSetting>());
+  w->motion_ = install_motion_watch(
+      w->services_.animation_setting ? w->services_.animation_setting() : nullptr);
 
   // 7. The worker channel, received on the UI thread one message per turn of the event loop.
   auto [sender, receiver] = make_worker_channel();
