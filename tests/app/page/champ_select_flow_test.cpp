@@ -342,7 +342,7 @@ TEST_F(ChampSelectFlowTest, TheDealWaitsForItsGates) {
     SCOPED_TRACE(c.what);
     open();
     set_reduced_motion(c.reduced);
-    page->window_animations_suppressed = c.window_suppressed;
+    if (c.window_suppressed) page->settle_card_tracks(true);
     if (c.page_hold) page->hold_page_motion();
     begin();
     EXPECT_EQ(page->shown_kind, kChampSelectKind);
@@ -351,10 +351,7 @@ TEST_F(ChampSelectFlowTest, TheDealWaitsForItsGates) {
 
     // The hold ends later: the waiting deal starts from that moment.
     clock.advance(2s);
-    if (c.window_suppressed) {
-      page->window_animations_suppressed = false;
-      page->start_champ_select_deal();
-    }
+    if (c.window_suppressed) page->settle_card_tracks(false);
     if (c.page_hold) page->release_page_motion();
     if (c.pending_after_start) {
       ASSERT_TRUE(page->champ_select_deal);
