@@ -602,7 +602,7 @@ TEST_F(ChampSelectFlowTest, AFocusedOtherCardIsScrolledIntoView) {
   // Before the origin cell is measured nothing moves.
   *page->others_grid_origin = std::nullopt;
   page->page_scroll->offset_y = 0;
-  page->reveal_in_champ_select(900, 1000);
+  page->on_card_grid_event(kOthersGridKey, RevealCardRange{900, 1000});
   EXPECT_EQ(page->page_scroll->offset_y, 0);
 }
 
