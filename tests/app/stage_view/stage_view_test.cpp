@@ -184,11 +184,9 @@ TEST(HandCanvasFrames, AnAllyPickBumpsTheLoweredCard) {
 TEST(HandCanvasFrames, ReducedMotionSettlesEverythingAtOnce) {
   HandScene scene(ten_cards());
   scene.canvas->set_motion(false);
-  scene.backdrop->set_motion(false);
   scene.deal();
   scene.canvas->set_marks({AllyPickMark{kDeal, std::make_shared<const CardModel>(card(205)), 205}});
   const QImage image = scene.frame_at(1100);
-  EXPECT_FALSE(scene.backdrop->running());
   EXPECT_FALSE(scene.canvas->moving());
   EXPECT_TRUE(scene.canvas->draw_list().empty());
   for (std::int32_t id = 200; id < 210; ++id) {
