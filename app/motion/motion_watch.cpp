@@ -69,12 +69,11 @@ void set_reduced_motion(bool reduced) {
   g_reduced_motion = reduced;
 }
 
-MotionWatch::MotionWatch(std::unique_ptr<AnimationSetting> setting, MotionMarker& marker)
-    : setting_(std::move(setting)), marker_(marker) {
+MotionWatch::MotionWatch(std::unique_ptr<AnimationSetting> setting) : setting_(std::move(setting)) {
   set_reduced_motion(!setting_->animations_enabled());
   setting_->set_change_handler([this] {
     set_reduced_motion(!setting_->animations_enabled());
-    notify_motion_changed(marker_);
+    notify_motion_changed();
   });
 }
 
@@ -82,8 +81,9 @@ MotionWatch::~MotionWatch() {
   setting_->set_change_handler(nullptr);
 }
 
-std::unique_ptr<MotionWatch> install_motion_watch() {
-  return std::make_unique<MotionWatch>(std::make_unique<AnimationSetting>());
+std::unique_ptr<MotionWatch> install_motion_watch(std::unique_ptr<AnimationSetting> setting) {
+  if (!setting) setting = std::make_unique<AnimationSetting>();
+  return std::make_unique<MotionWatch>(std::move(setting));
 }
 
 }  // namespace th

@@ -47,18 +47,16 @@ void set_reduced_motion(bool reduced);
 // sets the marker after each refresh. The watch ends when destroyed.
 class MotionWatch {
  public:
-  explicit MotionWatch(std::unique_ptr<AnimationSetting> setting,
-                       MotionMarker& marker = app_motion_marker());
+  explicit MotionWatch(std::unique_ptr<AnimationSetting> setting);
   ~MotionWatch();
   MotionWatch(const MotionWatch&) = delete;
   MotionWatch& operator=(const MotionWatch&) = delete;
 
  private:
   std::unique_ptr<AnimationSetting> setting_;
-  MotionMarker& marker_;
 };
 
-// The watch of the main window, over the desktop's own setting.
-std::unique_ptr<MotionWatch> install_motion_watch();
+// The watch of the main window over `setting`; none: the desktop's own setting.
+std::unique_ptr<MotionWatch> install_motion_watch(std::unique_ptr<AnimationSetting> setting);
 
 }  // namespace th

@@ -32,7 +32,7 @@ bool Page::set_account_items(std::vector<AccountItem> items) {
   if (items == account_items && !account_select.groups.empty()) return false;
   account_items = std::move(items);
   session_riot_id.reset();
-  account_select.groups = build_account_groups(account_items);
+  replace_account_groups(account_select, build_account_groups(account_items));
   return true;
 }
 

@@ -300,15 +300,6 @@ void Page::start_champ_select_deal() {
   redraw();
 }
 
-bool Page::hand_card_entering(GridKey grid, uint32_t champion_id, MonoTime now) const {
-  if (grid != kHandGridKey || !champ_select_deal || !champ_select_deal->start) return false;
-  const CardBoundsMap& bounds = *hand_grid->bounds();
-  const auto found = bounds.find(static_cast<int32_t>(champion_id));
-  if (found == bounds.end()) return false;
-  const MonoTime rise = card_entrance_start(*champ_select_deal->start, found->second.index);
-  return now < rise + kCardRise;
-}
-
 void Page::apply_pending_hand_hover(MonoTime now) {
   if (!pending_hand_hover) return;
   const CardLiftChanged change = *pending_hand_hover;
@@ -336,21 +327,6 @@ void Page::restart_champ_select_cards() {
   champ_select_deal.reset();
   ally_pick_marks.clear();
   apply_pending_hand_hover(clock_.monotonic());
-}
-
-void Page::reveal_in_champ_select(float top, float bottom) {
-  if (!*others_grid_origin) return;
-  const float o = **others_grid_origin;
-  const float s = page_scroll->offset_y;
-  const float h = page_scroll->bounds.height;
-  if (top + o < -s) {
-    page_scroll->offset_y = -(top + o);
-  } else if (bottom + o > h - s) {
-    page_scroll->offset_y = -(bottom + o - h);
-  } else {
-    return;
-  }
-  redraw();
 }
 
 void Page::set_champion_sort(uint8_t sort) {

@@ -35,14 +35,6 @@ uint8_t outcome_of(const RecordedMatch& r) {
 
 }  // namespace
 
-Page::PumpStatus Page::apply_next_message(Page& page, WorkerReceiver& receiver) {
-  auto got = receiver.try_recv();
-  if (got.status == WorkerReceiver::TryStatus::Ended) return PumpStatus::Ended;
-  if (got.status == WorkerReceiver::TryStatus::Empty) return PumpStatus::Empty;
-  page.apply_worker_message(std::move(*got.message));
-  return PumpStatus::Applied;
-}
-
 // Back to loading with no request key; the request number keeps counting, so a rows result
 // still on its way stays stale.
 void Page::reset_in_game_panel() {

@@ -206,10 +206,7 @@ void Page::render_page_bookkeeping() {
 
 std::optional<double> Page::stage_sweep_progress() const {
   if (shown_kind != kChampSelectKind || !champ_select_deal) return std::nullopt;
-  const double s =
-      std::chrono::duration<double>(clock_.monotonic() - champ_select_deal->anchor).count() / 0.9;
-  if (s >= 1) return std::nullopt;
-  return ease_out(std::max(0.0, s));
+  return th::stage_sweep_progress(champ_select_deal->stage(), clock_.monotonic());
 }
 
 }  // namespace th

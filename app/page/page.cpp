@@ -210,6 +210,32 @@ void Page::on_page_pointer_moved() {
   if (owner) owner->drop_lifted_card();
 }
 
+// A card of the hand whose rise of the running deal is not over at `now`.
+bool Page::hand_card_entering(GridKey grid, uint32_t champion_id, MonoTime now) const {
+  if (grid != kHandGridKey || !champ_select_deal || !champ_select_deal->start) return false;
+  const CardBoundsMap& bounds = *hand_grid->bounds();
+  const auto found = bounds.find(static_cast<int32_t>(champion_id));
+  if (found == bounds.end()) return false;
+  const MonoTime rise = card_entrance_start(*champ_select_deal->start, found->second.index);
+  return now < rise + kCardRise;
+}
+
+// Scrolls the champion-select page so that the range of the others' grid is in view.
+void Page::reveal_in_champ_select(float top, float bottom) {
+  if (!*others_grid_origin) return;
+  const float o = **others_grid_origin;
+  const float s = page_scroll->offset_y;
+  const float h = page_scroll->bounds.height;
+  if (top + o < -s) {
+    page_scroll->offset_y = -(top + o);
+  } else if (bottom + o > h - s) {
+    page_scroll->offset_y = -(bottom + o - h);
+  } else {
+    return;
+  }
+  redraw();
+}
+
 // --- Shown account ---
 
 std::optional<AccountRow> Page::shown_account() const {

@@ -78,11 +78,6 @@ struct TextSelect {
   bool select_text(const std::string& text);  // first option equal byte for byte
 };
 
-struct AccountSelect {
-  std::vector<AccountGroup> groups;
-  std::optional<std::string> selected_key;
-};
-
 // A single-line text input.
 struct TextInput {
   std::string text;
@@ -291,10 +286,6 @@ class Page {
   // --- worker messages ---
   void apply_worker_message(WorkerMessage message);
   void on_motion_marker();
-  // One turn of the message loop: applies the next queued message whole. Ended once every
-  // sender is gone; the loop then drops the receiver.
-  enum class PumpStatus { Applied, Empty, Ended };
-  static PumpStatus apply_next_message(Page& page, WorkerReceiver& receiver);
 
   // --- page kinds ---
   void request_page_kind(uint8_t kind);

@@ -107,11 +107,11 @@ bool stage_entrance_running(const StageTimes& stage, std::size_t card_count, Mon
   return now < last + kCardRise;
 }
 
-std::optional<float> stage_sweep_progress(const StageTimes& stage, MonoTime now) {
+std::optional<double> stage_sweep_progress(const StageTimes& stage, MonoTime now) {
   if (!stage.stage_start) return std::nullopt;
   const double s = seconds_between(*stage.stage_start, now) / seconds(kSweepDuration);
   if (s >= 1) return std::nullopt;
-  return static_cast<float>(ease_out(s));
+  return ease_out(s);
 }
 
 std::vector<AllyPickMark> mark_ally_picks(std::span<const CardModel> new_cards,

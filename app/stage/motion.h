@@ -69,7 +69,7 @@ CardEntrance card_entrance(const StageTimes& stage, std::size_t index, MonoTime 
 bool stage_entrance_running(const StageTimes& stage, std::size_t card_count, MonoTime now);
 
 // The eased sweep progress e while the sweep runs (s = elapsed / 0.9 s below 1), none otherwise.
-std::optional<float> stage_sweep_progress(const StageTimes& stage, MonoTime now);
+std::optional<double> stage_sweep_progress(const StageTimes& stage, MonoTime now);
 
 struct AllyPickMark {
   MonoTime start{};

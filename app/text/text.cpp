@@ -135,8 +135,4 @@ std::string format_count(uint64_t count) {
   return out;
 }
 
-DatedMatchSummary recent_match_row(const MatchSummary& summary) {
-  return {summary, format_local_date_time(to_local_date_time(summary.started_at_ms))};
-}
-
 }  // namespace th

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/store/records.h"
-
 namespace th {
 
 // A calendar date and clock time in the user's local time zone.
@@ -58,15 +56,5 @@ std::string sync_status_line(bool syncing, const ImportCounts& progress, bool fa
 
 // Decimal digits in groups of three separated by U+202F (narrow no-break space).
 std::string format_count(uint64_t count);
-
-// A stored match with the text of its start in local time.
-struct DatedMatchSummary {
-  MatchSummary summary;
-  std::string date_text;
-
-  bool operator==(const DatedMatchSummary&) const = default;
-};
-
-DatedMatchSummary recent_match_row(const MatchSummary& summary);
 
 }  // namespace th

@@ -44,7 +44,7 @@ Result<DeathRecapStatus, std::string> death_text_of(CoreResult<DeathRecapStatus>
 std::vector<MatchListEntry> entries_of(const std::vector<MatchSummary>& summaries) {
   std::vector<MatchListEntry> out;
   out.reserve(summaries.size());
-  for (const MatchSummary& s : summaries) out.push_back(match_list_entry(s));
+  for (const MatchSummary& s : summaries) out.push_back(recent_match_row(s));
   return out;
 }
 
@@ -55,7 +55,7 @@ bool spawn(const ThreadStarter& start, const WorkerSender& sender, WorkerMessage
 
 }  // namespace
 
-MatchListEntry match_list_entry(const MatchSummary& summary) {
+MatchListEntry recent_match_row(const MatchSummary& summary) {
   const QueueKind queue = queue_kind_of(summary.queue_id);
   return MatchListEntry{
       summary.match_id,

@@ -51,8 +51,9 @@ RecapBundle load_recap_bundle(MatchStore& store, const std::string& puuid,
 // The hint of a failed import; none for success and for an account removed meanwhile.
 std::optional<std::string> import_hint(const CoreResult<AccountRefresh>& result);
 
-// The row of one stored match.
-MatchListEntry match_list_entry(const MatchSummary& summary);
+// One stored match as the match list and the in-game page show it: every field of the summary
+// with its queue class and the text of its start in local time.
+MatchListEntry recent_match_row(const MatchSummary& summary);
 
 // The spawn operations: one job each on a new thread with its prebuilt fallback (RefreshFailed
 // for the account refresh, FriendImportFailed for the add-friend and import jobs, BackgroundFailed

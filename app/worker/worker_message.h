@@ -4,6 +4,7 @@
 // texts the window shows.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -189,5 +190,11 @@ using WorkerReceiver = Receiver<WorkerMessage>;
 inline std::pair<WorkerSender, WorkerReceiver> make_worker_channel() {
   return make_channel<WorkerMessage>();
 }
+
+// One turn of the window's message loop: hands the next waiting message, whole, to `apply`.
+// Ended once every sender is gone; the loop then drops the receiver.
+enum class PumpStatus { Applied, Empty, Ended };
+PumpStatus apply_next_message(WorkerReceiver& receiver,
+                              const std::function<void(WorkerMessage)>& apply);
 
 }  // namespace th

@@ -31,6 +31,9 @@ PageFactory main_window_page() {
     hooks.hold_motion = [h] { h->state().hold_page_motion(); };
     hooks.release_motion = [h] { h->state().release_page_motion(); };
     hooks.champion_sort = [h] { return h->state().champion_sort; };
+    hooks.set_animations_suppressed = [h](bool suppressed) {
+      h->state().settle_card_tracks(suppressed);
+    };
     return HostedPage{std::move(host), std::move(hooks)};
   };
 }

@@ -25,8 +25,6 @@ struct WindowOptions {
   static constexpr int kMinimumWidth = 380;
   static constexpr int kMinimumHeight = 216;
   static constexpr const char* kTitle = "Tallyhorn";
-  // Frame intervals for the frame throttle: 30, 30 and 60 frames per second.
-  static constexpr std::int64_t kFrameIntervalLimitsNs[3] = {33'333'000, 33'333'000, 16'667'000};
 
   bool started_at_logon = false;
   // Started at logon, the window is created hidden and unfocused.

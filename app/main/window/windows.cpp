@@ -66,7 +66,12 @@ MainWindow::~MainWindow() {
   pump_.reset();
   receiver_.reset();
   tray_.reset();
-  if (window_) delete window_.data();
+  if (window_) {
+    // The window's own teardown sends it events the page no longer follows.
+    window_->removeEventFilter(this);
+    QObject::disconnect(window_, nullptr, this, nullptr);
+    delete window_.data();
+  }
 }
 
 void MainWindow::on_page_event(PageEvent event) {
@@ -79,15 +84,38 @@ void MainWindow::on_page_event(PageEvent event) {
 
 void MainWindow::set_page_hooks(PageHooks hooks) {
   page_ = std::move(hooks);
+  page_suppressed_ = false;  // a page starts with its motion allowed
+  follow_visibility();
   model_->redraw();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::Expose) follow_visibility_soon();
+  return QObject::eventFilter(watched, event);
+}
+
+void MainWindow::follow_visibility_soon() {
+  // Once the current event is handled: a page handler that shows the window (a champion select
+  // bringing it back) finishes before the page is told.
+  QMetaObject::invokeMethod(this, &MainWindow::follow_visibility, Qt::QueuedConnection);
+}
+
+void MainWindow::follow_visibility() {
+  const bool suppressed = !window_ || !window_->isExposed() ||
+                          window_->visibility() == QWindow::Hidden ||
+                          window_->visibility() == QWindow::Minimized;
+  if (suppressed == page_suppressed_ || !page_.set_animations_suppressed) return;
+  page_suppressed_ = suppressed;
+  page_.set_animations_suppressed(suppressed);
 }
 
 bool MainWindow::deliver_one() {
   if (!receiver_) return false;
-  auto next = receiver_->try_recv();
-  if (next.status != WorkerReceiver::TryStatus::Message) return false;
-  if (page_.on_message) page_.on_message(std::move(*next.message));
-  return true;
+  const PumpStatus status = apply_next_message(*receiver_, [this](WorkerMessage message) {
+    if (page_.on_message) page_.on_message(std::move(message));  // none yet: dropped
+  });
+  if (status == PumpStatus::Ended) receiver_.reset();
+  return status == PumpStatus::Applied;
 }
 
 std::function<void()> MainWindow::tray_notice() {
@@ -192,6 +220,12 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
   if (!created) return err(created.error());
   w->window_ = *created;
 
+  // Page motion waits while the window is not shown: minimised, or hidden in the notification
+  // area.
+  QObject::connect(w->window_, &QWindow::visibilityChanged, w,
+                   [w] { w->follow_visibility_soon(); });
+  w->window_->installEventFilter(w);
+
   // The body's views wait for the window's first frame (drawn on the render thread; the state
   // is told on this one).
   {
@@ -206,9 +240,8 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
   }
 
   // 3. The reduced-motion watch.
-  w->motion_ = std::make_unique<MotionWatch>(w->services_.animation_setting
-                                                 ? w->services_.animation_setting()
-                                                 : std::make_unique<AnimationSetting>());
+  w->motion_ = install_motion_watch(
+      w->services_.animation_setting ? w->services_.animation_setting() : nullptr);
 
   // 7. The worker channel, received on the UI thread one message per turn of the event loop.
   auto [sender, receiver] = make_worker_channel();

@@ -55,6 +55,9 @@ struct PageHooks {
   std::function<void()> hold_motion;
   std::function<void()> release_motion;
   std::function<uint8_t()> champion_sort;  // the page's card sort: 0 mastery, 1 name
+  // The window's animation-suppression flag changed: set while the window is not shown
+  // (minimised, hidden in the notification area, or not exposed).
+  std::function<void(bool)> set_animations_suppressed;
 };
 
 // The page of the main window: the object its QML draws (the window's `root.page`) and its
@@ -118,6 +121,11 @@ class MainWindow : public QObject {
                                                                            WindowOptions, Bounds);
   MainWindow() = default;
   bool deliver_one();
+  // Tells the page when the window's animation-suppression flag changed: set while the window
+  // is hidden, minimised or not exposed.
+  void follow_visibility();
+  void follow_visibility_soon();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // The tray mode's one-time balloon notice while the settings have not recorded it; none after.
   std::function<void()> tray_notice();
 
@@ -126,6 +134,7 @@ class MainWindow : public QObject {
   bool needs_setup_ = false;
   std::optional<std::string> startup_notice_;
   PageHooks page_;
+  bool page_suppressed_ = false;  // the flag as the page was last told it
   std::unique_ptr<ThreadedConfigSaver> saver_;
   std::unique_ptr<KeyForm> form_;
   std::unique_ptr<KeyFormModel> form_model_;

@@ -1,10 +1,15 @@
 #include "app/page/accounts/account_items.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/search/search.h"
 
 namespace th {
+
+void replace_account_groups(AccountSelect& select, std::vector<AccountGroup> groups) {
+  select.groups = std::move(groups);
+}
 
 std::string account_label(const AccountRow& account) {
   return account.game_name + "#" + account.tag_line;

@@ -41,6 +41,15 @@ struct AccountGroup {
   bool operator==(const AccountGroup&) const = default;
 };
 
+// The state of the select: its groups, in the order shown, and the key of the shown entry.
+struct AccountSelect {
+  std::vector<AccountGroup> groups;
+  std::optional<std::string> selected_key;
+};
+
+// Drops every group held and keeps `groups` in their place, in the given order.
+void replace_account_groups(AccountSelect& select, std::vector<AccountGroup> groups);
+
 // "{game name}#{tag line}".
 std::string account_label(const AccountRow& account);
 

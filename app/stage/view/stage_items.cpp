@@ -8,64 +8,6 @@
 
 namespace th {
 
-StageBackdrop::StageBackdrop(QQuickItem* parent) : QQuickPaintedItem(parent) {
-  now_ = [] { return system_clock().monotonic(); };
-}
-
-void StageBackdrop::set_dark(bool dark) {
-  if (dark_ == dark) return;
-  dark_ = dark;
-  emit darkChanged();
-  refresh();
-}
-
-void StageBackdrop::set_stage(const StageTimes& stage) {
-  if (stage_ == stage) return;
-  stage_ = stage;
-  refresh();
-}
-
-void StageBackdrop::set_motion(bool motion) {
-  if (motion_ == motion) return;
-  motion_ = motion;
-  refresh();
-}
-
-void StageBackdrop::refresh() {
-  polish();
-}
-
-void StageBackdrop::updatePolish() {
-  const bool was_running = spec_.has_value();
-  spec_.reset();
-  if (motion_) {
-    if (const std::optional<float> e = stage_sweep_progress(stage_, now_())) {
-      spec_ = stage_backdrop(*e, static_cast<float>(width()), static_cast<float>(height()),
-                             dark_ ? ThemeMode::dark : ThemeMode::light);
-    }
-  }
-  if (was_running || spec_) update();
-  if (was_running != spec_.has_value()) emit runningChanged();
-}
-
-void StageBackdrop::itemChange(ItemChange change, const ItemChangeData& data) {
-  QQuickPaintedItem::itemChange(change, data);
-  if (change == ItemSceneChange && data.window) {
-    connect(data.window, &QQuickWindow::frameSwapped, this, &StageBackdrop::next_frame,
-            Qt::UniqueConnection);
-  }
-}
-
-void StageBackdrop::next_frame() {
-  // While the sweep runs every frame samples it again; afterwards no frame is asked for.
-  if (spec_) refresh();
-}
-
-void StageBackdrop::paint(QPainter* painter) {
-  if (!spec_) return;
-  paint_stage_backdrop(*painter, *spec_, QSizeF(width(), height()));
-}
-
 HandCanvas::HandCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   now_ = [] { return system_clock().monotonic(); };

@@ -1,7 +1,7 @@
 #pragma once
-// The stage's painted items: the sweep over the whole window and the hand canvas over the hand
-// grid. Each samples the page's stage instants at the frame instant; while something moves it
-// asks for the next frame, and once everything has settled it draws nothing and asks for none.
+// The stage's painted item: the hand canvas over the hand grid. It samples the page's stage
+// instants at the frame instant; while something moves it asks for the next frame, and once
+// everything has settled it draws nothing and asks for none.
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -15,46 +15,6 @@
 #include "app/stage/motion.h"
 
 namespace th {
-
-// The sweep: anchored at the window's origin over its whole size, above everything else.
-class StageBackdrop : public QQuickPaintedItem {
-  Q_OBJECT
-  QML_ELEMENT
-  Q_PROPERTY(bool dark READ dark WRITE set_dark NOTIFY darkChanged)
-  Q_PROPERTY(bool running READ running NOTIFY runningChanged)
-
- public:
-  explicit StageBackdrop(QQuickItem* parent = nullptr);
-
-  bool dark() const { return dark_; }
-  void set_dark(bool dark);
-  // The page's stage instants; a new stage start restarts the sweep.
-  void set_stage(const StageTimes& stage);
-  void set_clock(std::function<MonoTime()> now) { now_ = std::move(now); }
-  // Reduced motion: nothing is drawn.
-  void set_motion(bool motion);
-  bool running() const { return spec_.has_value(); }
-  const std::optional<StageBackdropSpec>& spec() const { return spec_; }
-  Q_INVOKABLE void refresh();
-  void paint(QPainter* painter) override;
-
- signals:
-  void darkChanged();
-  void runningChanged();
-
- protected:
-  void updatePolish() override;
-  void itemChange(ItemChange change, const ItemChangeData& data) override;
-
- private:
-  void next_frame();
-
-  bool dark_ = false;
-  bool motion_ = true;
-  StageTimes stage_;
-  std::function<MonoTime()> now_;
-  std::optional<StageBackdropSpec> spec_;
-};
 
 // The hand canvas: draws the dealt, bumped and leaving cards of the hand grid in the places the
 // grid measured. It may stand anywhere above the grid: its draw list is in window coordinates.

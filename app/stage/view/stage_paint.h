@@ -1,5 +1,5 @@
 #pragma once
-// Painting of the stage on QPainter: the sweep's four bands and the hand canvas's draw list.
+// Painting of the stage on QPainter: the hand canvas's draw list.
 #include <QPainter>
 #include <QSizeF>
 #include <vector>
@@ -9,9 +9,6 @@
 #include "app/stage/motion.h"
 
 namespace th {
-
-// The sweep in the box (0, 0, size), clipped to it, at the opacity it is given.
-void paint_stage_backdrop(QPainter& painter, const StageBackdropSpec& spec, QSizeF size);
 
 // The hand's draw list, in window coordinates, on a painter translated to the window's origin:
 // the covers, then the cards (still faces from cached pictures, lifted ones with their glow).

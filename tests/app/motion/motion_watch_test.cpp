@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace th {
@@ -96,11 +97,11 @@ TEST_F(DesktopSettings, ADesktopWithoutTheSchemaAnimates) {
 }
 
 TEST_F(DesktopSettings, TheWatchFollowsEveryChangeAndSetsTheMarker) {
-  MotionMarker marker;
   int notices = 0;
-  MotionMarker::Subscription subscription = marker.observe([&] { ++notices; });
+  MotionMarker::Subscription subscription = app_motion_marker().observe([&] { ++notices; });
   {
-    MotionWatch watch(std::make_unique<AnimationSetting>(with_schema(kAnimationsOn)), marker);
+    const std::unique_ptr<MotionWatch> watch =
+        install_motion_watch(std::make_unique<AnimationSetting>(with_schema(kAnimationsOn)));
     EXPECT_FALSE(reduced_motion());
     EXPECT_EQ(notices, 0);  // the first reading tells nobody
 
@@ -118,8 +119,8 @@ TEST_F(DesktopSettings, TheWatchFollowsEveryChangeAndSetsTheMarker) {
 }
 
 TEST_F(DesktopSettings, AWatchStartingWithAnimationsOffIsReduced) {
-  MotionMarker marker;
-  MotionWatch watch(std::make_unique<AnimationSetting>(with_schema(kAnimationsOff)), marker);
+  const std::unique_ptr<MotionWatch> watch =
+      install_motion_watch(std::make_unique<AnimationSetting>(with_schema(kAnimationsOff)));
   EXPECT_TRUE(reduced_motion());
   set_reduced_motion(false);
 }

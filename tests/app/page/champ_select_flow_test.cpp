@@ -342,7 +342,7 @@ TEST_F(ChampSelectFlowTest, TheDealWaitsForItsGates) {
     SCOPED_TRACE(c.what);
     open();
     set_reduced_motion(c.reduced);
-    page->window_animations_suppressed = c.window_suppressed;
+    if (c.window_suppressed) page->settle_card_tracks(true);
     if (c.page_hold) page->hold_page_motion();
     begin();
     EXPECT_EQ(page->shown_kind, kChampSelectKind);
@@ -351,10 +351,7 @@ TEST_F(ChampSelectFlowTest, TheDealWaitsForItsGates) {
 
     // The hold ends later: the waiting deal starts from that moment.
     clock.advance(2s);
-    if (c.window_suppressed) {
-      page->window_animations_suppressed = false;
-      page->start_champ_select_deal();
-    }
+    if (c.window_suppressed) page->settle_card_tracks(false);
     if (c.page_hold) page->release_page_motion();
     if (c.pending_after_start) {
       ASSERT_TRUE(page->champ_select_deal);
@@ -608,7 +605,7 @@ TEST_F(ChampSelectFlowTest, AFocusedOtherCardIsScrolledIntoView) {
   // Before the origin cell is measured nothing moves.
   *page->others_grid_origin = std::nullopt;
   page->page_scroll->offset_y = 0;
-  page->reveal_in_champ_select(900, 1000);
+  page->on_card_grid_event(kOthersGridKey, RevealCardRange{900, 1000});
   EXPECT_EQ(page->page_scroll->offset_y, 0);
 }
 

@@ -270,15 +270,23 @@ TEST_F(FiltersTest, TheMessageLoopAppliesOneMessagePerTurnAndEndsWithTheChannel)
     WorkerSender mine = std::move(sender);
     mine.send(msg::Progress{1, 2});
     mine.send(msg::BackgroundFailed{});
-    EXPECT_EQ(Page::apply_next_message(*page, receiver), Page::PumpStatus::Applied);
+    EXPECT_EQ(apply_next_message(
+                  receiver, [&](WorkerMessage m) { page->apply_worker_message(std::move(m)); }),
+              PumpStatus::Applied);
     EXPECT_TRUE(page->sync_progress);
     EXPECT_FALSE(page->update_failed);  // one message per turn
-    EXPECT_EQ(Page::apply_next_message(*page, receiver), Page::PumpStatus::Applied);
+    EXPECT_EQ(apply_next_message(
+                  receiver, [&](WorkerMessage m) { page->apply_worker_message(std::move(m)); }),
+              PumpStatus::Applied);
     EXPECT_TRUE(page->update_failed);
     EXPECT_FALSE(page->sync_progress);  // applied in order
-    EXPECT_EQ(Page::apply_next_message(*page, receiver), Page::PumpStatus::Empty);
+    EXPECT_EQ(apply_next_message(
+                  receiver, [&](WorkerMessage m) { page->apply_worker_message(std::move(m)); }),
+              PumpStatus::Empty);
   }
-  EXPECT_EQ(Page::apply_next_message(*page, receiver), Page::PumpStatus::Ended);
+  EXPECT_EQ(apply_next_message(receiver,
+                               [&](WorkerMessage m) { page->apply_worker_message(std::move(m)); }),
+            PumpStatus::Ended);
 }
 
 TEST_F(FiltersTest, ALayoutChangeForgetsThatGridsLiftTracks) {

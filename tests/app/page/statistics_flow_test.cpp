@@ -91,7 +91,9 @@ class StatisticsFlowTest : public ::testing::Test {
     if (r.second_season) second = statistics_query(*r.second_season, {-1, r.second_queue_id});
     run_statistics_job(*store, r.account, statistics_query(r.season, r.format), second,
                        r.generation, page->worker_sender);
-    ASSERT_EQ(Page::apply_next_message(*page, *receiver), Page::PumpStatus::Applied);
+    ASSERT_EQ(apply_next_message(
+                  *receiver, [&](WorkerMessage m) { page->apply_worker_message(std::move(m)); }),
+              PumpStatus::Applied);
   }
 
   uint64_t games_of(const std::optional<Statistics>& s, uint32_t champion) const {

@@ -8,7 +8,6 @@
 #include "app/card_grid/view/card_grid_view.h"
 #include "app/card_images/qt/qt_card_images.h"
 #include "app/stage/view/stage_items.h"
-#include "app/stage/view/stage_paint.h"
 #include "tests/app/card_images/gradient_art.h"
 #include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
@@ -35,15 +34,12 @@ CardModel card(std::int32_t id, std::vector<CardBadge> badges = {}) {
 QColor colour(Rgba c) {
   return QColor(c.r, c.g, c.b);
 }
-int brightness(QColor c) {
-  return c.red() + c.green() + c.blue();
-}
 
 constexpr QSize kWindow(1400, 900);
 const MonoTime kDeal = MonoTime{} + std::chrono::hours(3);
 
-// The hand of a champion-select page: a whole-rows grid at the column's place, the canvas and the
-// sweep over the whole window, all on a clock the test sets.
+// The hand of a champion-select page: a whole-rows grid at the column's place and the canvas over
+// the whole window, on a clock the test sets.
 struct HandScene {
   // The grid outlives the window's items, which hold it.
   std::unique_ptr<CardGrid> grid =
@@ -52,7 +48,6 @@ struct HandScene {
   QQuickWindow* window = nullptr;
   CardGridView* view = nullptr;
   HandCanvas* canvas = nullptr;
-  StageBackdrop* backdrop = nullptr;
   MonoTime now = kDeal;
   Rgba page = palette_color(ThemeMode::dark, "background").value();
 
@@ -73,7 +68,6 @@ Rectangle {
   color: "%1"
   CardGrid { objectName: "hand"; dark: true; x: 68; y: 120; width: 1248; height: %2 }
   HandCanvas { objectName: "canvas"; anchors.fill: parent }
-  StageBackdrop { objectName: "backdrop"; anchors.fill: parent; dark: true }
 }
 )")
                                           .arg(colour(page).name())
@@ -82,12 +76,10 @@ Rectangle {
     EXPECT_TRUE(root) << harness.warnings().join('\n').toStdString();
     view = qobject_cast<CardGridView*>(test::QmlHarness::find(root, "hand"));
     canvas = qobject_cast<HandCanvas*>(test::QmlHarness::find(root, "canvas"));
-    backdrop = qobject_cast<StageBackdrop*>(test::QmlHarness::find(root, "backdrop"));
-    EXPECT_TRUE(view && canvas && backdrop);
+    EXPECT_TRUE(view && canvas);
     view->set_grid(grid.get());
     canvas->set_grid(view);
     canvas->set_clock([this] { return now; });
-    backdrop->set_clock([this] { return now; });
     window = harness.show(root, kWindow);
     settle();
   }
@@ -101,12 +93,10 @@ Rectangle {
   void deal() {
     const StageTimes stage = deal_stage_times(kDeal, grid->cards()->size());
     canvas->set_stage(stage);
-    backdrop->set_stage(stage);
   }
   QImage frame_at(int ms) {
     now = kDeal + milliseconds(ms);
     canvas->refresh();
-    backdrop->refresh();
     return harness.grab(window);
   }
   MeasuredCard measured(std::int32_t id) const { return grid->bounds()->at(id); }
@@ -126,46 +116,6 @@ std::vector<CardModel> ten_cards() {
   std::vector<CardModel> cards;
   for (int i = 0; i < 10; ++i) cards.push_back(card(200 + i));
   return cards;
-}
-
-TEST(StageBackdropFrames, BandFollowsTheEasedSweep) {
-  HandScene scene(ten_cards());
-  scene.deal();
-  const int row = 60;  // above the hand
-  const QColor page = colour(scene.page);
-  // 0.3 s in: the bands stand symmetric around W × (2e − 0.5): their light's centre is there.
-  QImage image = scene.frame_at(300);
-  EXPECT_TRUE(scene.backdrop->running());
-  const double e = ease_out(1.0 / 3);
-  const int g = static_cast<int>(1400 * (2 * e - 0.5));
-  double weight = 0;
-  double moment = 0;
-  for (int x = 0; x < 1400; ++x) {
-    const int light = brightness(image.pixelColor(x, row)) - brightness(page);
-    weight += light;
-    moment += static_cast<double>(light) * x;
-  }
-  ASSERT_GT(weight, 0);
-  EXPECT_NEAR(moment / weight, g, 3) << "expected " << g;
-  EXPECT_EQ(image.pixelColor(g - 63 - 525 - 5, row), page);  // left of the first band
-  EXPECT_GT(brightness(image.pixelColor(g - 10, row)), brightness(page) + 20);
-  scene.harness.save_png(image, "stage_sweep_300ms");
-
-  // 0.6 s in: the centre has left the window on the right; its first band rises towards the edge.
-  image = scene.frame_at(600);
-  const double e2 = ease_out(2.0 / 3);
-  const int g2 = static_cast<int>(1400 * (2 * e2 - 0.5));
-  ASSERT_GT(g2, 1400);
-  EXPECT_EQ(image.pixelColor(g2 - 63 - 525 - 5, row), page);
-  EXPECT_GT(brightness(image.pixelColor(1390, row)),
-            brightness(image.pixelColor(g2 - 63 - 400, row)));
-  // Fainter than at 0.3 s: the layer fades as 1 − e.
-  EXPECT_LT(brightness(image.pixelColor(1390, row)), brightness(page) + 80);
-
-  // Over at 0.9 s.
-  image = scene.frame_at(900);
-  EXPECT_FALSE(scene.backdrop->running());
-  EXPECT_EQ(image.pixelColor(1390, row), page);
 }
 
 TEST(HandCanvasFrames, CardsAreDealtInTurn) {
@@ -234,11 +184,9 @@ TEST(HandCanvasFrames, AnAllyPickBumpsTheLoweredCard) {
 TEST(HandCanvasFrames, ReducedMotionSettlesEverythingAtOnce) {
   HandScene scene(ten_cards());
   scene.canvas->set_motion(false);
-  scene.backdrop->set_motion(false);
   scene.deal();
   scene.canvas->set_marks({AllyPickMark{kDeal, std::make_shared<const CardModel>(card(205)), 205}});
   const QImage image = scene.frame_at(1100);
-  EXPECT_FALSE(scene.backdrop->running());
   EXPECT_FALSE(scene.canvas->moving());
   EXPECT_TRUE(scene.canvas->draw_list().empty());
   for (std::int32_t id = 200; id < 210; ++id) {

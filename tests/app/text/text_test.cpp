@@ -99,14 +99,6 @@ TEST(LocalDateTime, FormatPadsOnlyTheMinuteAndLeavesUnknownMonthsEmpty) {
   }
 }
 
-TEST(LocalDateTime, RecentMatchRowKeepsTheSummaryAndAddsItsLocalStart) {
-  ScopedTimeZone tz(kParis);
-  const MatchSummary summary{"EUW1_7", 1710, 103, "Ahri", 3, true, 1741165620000, true};
-  const DatedMatchSummary row = recent_match_row(summary);
-  EXPECT_EQ(row.summary, summary);
-  EXPECT_EQ(row.date_text, "5 mars 2025 \u00B7 10:07");
-}
-
 TEST(FormatCount, GroupsOfThreeWithNarrowNoBreakSpaces) {
   const struct {
     uint64_t n;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,31 @@ TEST_F(JobsTest, RecentMatchesOfAChampionInASeason) {
   std::vector<std::string> ids;
   for (const MatchListEntry& e : *recent.rows) ids.push_back(e.match_id);
   EXPECT_EQ(ids, (std::vector<std::string>{"EUW1_6", "EUW1_5", "EUW1_4", "EUW1_3", "EUW1_2"}));
+  // Each row keeps the stored match and the text of its start in local time (here UTC).
+  const char* zone = std::getenv("TZ");
+  const std::optional<std::string> saved = zone ? std::optional<std::string>(zone) : std::nullopt;
+  ::setenv("TZ", "UTC0", 1);
+  ::tzset();
+  const auto dated = only<msg::RecentMatches>(posts([&](const WorkerSender& s) {
+    run_recent_matches_job(*store, kMe, "Saison 1 2026", 103, 33, s);
+  }));
+  if (saved) {
+    ::setenv("TZ", saved->c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+  ASSERT_TRUE(dated.rows.ok());
+  ASSERT_FALSE(dated.rows->empty());
+  EXPECT_EQ(dated.rows->front(), (MatchListEntry{"EUW1_6",
+                                                 "Ahri",
+                                                 "1 f\u00e9vr. 2026 \u00B7 12:00",
+                                                 {0, 1750},
+                                                 kSeasonStart + 6000,
+                                                 103,
+                                                 false,
+                                                 true,
+                                                 2}));
 
   const auto unknown = only<msg::RecentMatches>(posts(
       [&](const WorkerSender& s) { run_recent_matches_job(*store, kMe, "Saison 9", 103, 32, s); }));

@@ -112,11 +112,15 @@ class AccountsFlowTest : public ::testing::Test {
 
   // Applies every waiting message (and those the handlers' jobs post meanwhile).
   void pump() {
-    while (Page::apply_next_message(*page, *receiver) == Page::PumpStatus::Applied) {
+    while (apply_next_message(*receiver, [&](WorkerMessage m) {
+             page->apply_worker_message(std::move(m));
+           }) == PumpStatus::Applied) {
     }
   }
   bool pump_one() {
-    return Page::apply_next_message(*page, *receiver) == Page::PumpStatus::Applied;
+    return apply_next_message(*receiver, [&](WorkerMessage m) {
+             page->apply_worker_message(std::move(m));
+           }) == PumpStatus::Applied;
   }
 
   void serve_matches(const AccountRow& a, int count) {
@@ -162,6 +166,15 @@ TEST_F(AccountsFlowTest, TheSelectListsOwnAccountsThenFriendsThenTheAddFriendEnt
   EXPECT_EQ(page->account_select.selected_key, kMe.puuid);
   // The same items again change nothing.
   EXPECT_FALSE(page->set_account_items(page->account_items));
+  // Other items replace every group: the friends' group goes with its last account.
+  EXPECT_TRUE(page->set_account_items({{kMe.puuid, "Moi#EUW", false}}));
+  shown.clear();
+  for (const AccountGroup& g : page->account_select.groups) {
+    shown.push_back("[" + g.title + "]");
+    for (const AccountItem& item : g.items) shown.push_back(item.label);
+  }
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"[Vos Comptes]", "Moi#EUW", "[]", "Ajouter un ami\u2026"}));
 }
 
 TEST_F(AccountsFlowTest, ChoosingAnAccountShowsItAndImportsAFollowedOne) {

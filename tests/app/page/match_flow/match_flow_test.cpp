@@ -101,7 +101,9 @@ class MatchFlow : public test::WatchStore {
     pump();
   }
   void pump() {
-    while (Page::apply_next_message(*page, *inbox) == Page::PumpStatus::Applied) {
+    while (apply_next_message(*inbox, [&](WorkerMessage m) {
+             page->apply_worker_message(std::move(m));
+           }) == PumpStatus::Applied) {
     }
   }
   // Every job and message until nothing is left.

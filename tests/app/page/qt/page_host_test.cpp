@@ -176,6 +176,62 @@ TEST_F(ProgramPage, TheDealSweepCoversTheWholeWindow) {
     }
   }
 }
+
+// A champion select that starts while the window is not shown (minimised, then hidden in the
+// notification area) switches to its page at once and brings the window back, and its hand is
+// dealt only once the window is shown; hiding the window drops a running deal.
+TEST_F(ProgramPage, AChampionSelectWhileTheWindowIsNotShownIsDealtOnceItIsShown) {
+  Launched* launched = launch();
+  ASSERT_NE(launched, nullptr);
+  ASSERT_TRUE(launched->main) << "the failure window opened";
+  QQuickWindow* window = launched->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return item(window, "page-view") != nullptr; }, test::kWaitLimitMs));
+  auto* host = qobject_cast<PageHost*>(launched->main->page_host());
+  ASSERT_NE(host, nullptr);
+  Page& page = host->state();
+  ChampSelectSession session{"Ada#EUW", {}};
+  session.snapshot.crowd_favorites = std::vector<ChampionId>{1, 2};
+  session.snapshot.available = std::make_shared<const ChampionIdSet>(ChampionIdSet{1, 2, 3});
+
+  const struct {
+    const char* what;
+    void (*leave)(QQuickWindow*);
+    QWindow::Visibility left;
+  } cases[] = {
+      {"minimised", [](QQuickWindow* w) { w->showMinimized(); }, QWindow::Minimized},
+      {"hidden in the notification area", [](QQuickWindow* w) { w->hide(); }, QWindow::Hidden},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.leave(window);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->visibility() == c.left; }, test::kWaitLimitMs));
+    test::settle();
+    host->apply_message(msg::ChampSelect{session});
+    EXPECT_EQ(page.shown_kind, kChampSelectKind);
+    EXPECT_FALSE(page.champ_select_deal) << "dealt while the window was not shown";
+    EXPECT_TRUE(page.deal_pending);
+
+    // The selection brings the window back; the hand is dealt once it is shown.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return page.champ_select_deal.has_value(); }, test::kWaitLimitMs));
+    EXPECT_EQ(window->visibility(), QWindow::Windowed);
+    EXPECT_FALSE(page.deal_pending);
+    EXPECT_EQ(page.shown_kind, kChampSelectKind);
+
+    // Hidden again: the running deal stops, and the selection's end comes at once, without its
+    // exit motion.
+    window->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.champ_select_deal; }, test::kWaitLimitMs));
+    host->apply_message(msg::ChampSelect{std::nullopt});
+    EXPECT_FALSE(page.champ_select_session);
+    EXPECT_FALSE(page.hand_exit);
+    window->showNormal();
+    test::settle();
+  }
+}
 #endif  // TH_TEST_HOOKS
 
 // A page host of its own on a test store, drawn by the page view in a window of the harness.

@@ -5,7 +5,6 @@
 
 #include <thread>
 
-#include "app/settings/accounts/account_groups.h"
 #include "core/league_client/league_client.h"
 #include "core/store/directory.h"
 #include "platform/thread_priority/thread_priority.h"
@@ -253,17 +252,6 @@ TEST_F(AccountsSectionTest, TheStoreRefusesTheAccountTheClientReports) {
   EXPECT_EQ(s.own_accounts().size(), 2u);
   ::unsetenv("PROGRAMDATA");
   std::filesystem::remove_all(root);
-}
-
-TEST(AccountGroups, ReplaceKeepsOnlyTheNewGroupsInOrder) {
-  AccountSelectGroups select;
-  select.groups = {{"Vos Comptes", {{"p-1", "A#1"}}}, {"Vos Amis", {{"p-2", "B#2"}}}};
-  std::vector<AccountGroup> next = {{"Vos Amis", {{"p-3", "C#3"}, {"", "Ajouter un ami"}}},
-                                    {"Vos Comptes", {}}};
-  replace_account_groups(select, next);
-  EXPECT_EQ(select.groups, next);
-  replace_account_groups(select, {});
-  EXPECT_TRUE(select.groups.empty());
 }
 
 }  // namespace

@@ -96,7 +96,10 @@ struct Screen {
     for (int i = 0; i < 20; ++i) {
       settle();
       bool applied = false;
-      while (Page::apply_next_message(*page, *inbox) == Page::PumpStatus::Applied) applied = true;
+      while (apply_next_message(*inbox, [&](WorkerMessage m) {
+               page->apply_worker_message(std::move(m));
+             }) == PumpStatus::Applied)
+        applied = true;
       if (!applied) break;
     }
     settle();
