@@ -203,7 +203,7 @@ TEST(HomePageView, OnAStoreOf5000MatchesShowsTheCountTheHeadingAndTheCards) {
   EXPECT_EQ(scene.text_of("home-count"), "172");
 
   // "Statistiques ›" asks for the statistics page.
-  EXPECT_EQ(scene.text_of("statistics-link"), QString());  // the label is its content
+  EXPECT_EQ(scene.text_of("statistics-link"), QString("Statistiques \u203a"));
   QMetaObject::invokeMethod(scene.item("statistics-link"), "clicked");
   EXPECT_EQ(scene.page->target_kind, kStatisticsKind);
   EXPECT_TRUE(scene.harness.warnings().isEmpty())
@@ -245,10 +245,11 @@ TEST(HomePageView, WithoutASeasonInForceOnlyTheBannerSaysSo) {
 }
 
 TEST(HomePageView, TheBannerTurnsToAColumnAt680PxAndBelow) {
-  for (const int width : {705, 704}) {  // windows of 705 and 704 px hold 681 and 680 px of page
+  // The banner follows the window's content width, not the page body's.
+  for (const int width : {681, 680}) {
     SCOPED_TRACE(width);
     Scene scene(true, false, width);
-    const bool narrow = width - 24 <= 680;
+    const bool narrow = width <= 680;
     QQuickItem* ring = scene.item("ring-slot");
     QQuickItem* texts = scene.item("banner-texts");
     ASSERT_TRUE(ring && texts);
