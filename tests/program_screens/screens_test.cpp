@@ -29,9 +29,6 @@ constexpr char kFriendName[] = "Ami";
 // check may fail; once it passes everywhere the line goes.
 const std::map<std::string, std::string>& known_faults() {
   static const std::map<std::string, std::string> known = {
-      {"champ-select-scrolled lifts",
-       "the hand's lift overlay does not follow the page scroll: the raised hand card stays "
-       "painted where the hand was"},
       {"home-380 texts", "the account select of the page header reaches past the window"},
       {"home-480 texts", "the card sort select of the home header reaches past the page"},
       {"statistics-380 texts",
