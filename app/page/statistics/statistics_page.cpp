@@ -170,10 +170,15 @@ ChartGeometry chart_geometry(const ChartPanel& panel, double width, double heigh
   if (panel.kind == ChartKind::Bar) {
     const double slot = g.plot.w / static_cast<double>(n);
     const double bar = std::min(slot * 0.6, 56.0);
-    // Labels of up to three digits take 24 px: on narrower slots only every `every`-th bar is
-    // labelled.
+    // A label (the x value below its bar, the value above it) takes 7 px a character and 6 px
+    // to the next one: on slots narrower than the longest only every `every`-th bar is labelled.
+    std::size_t chars = 1;
+    for (const ChartPoint& point : panel.points) {
+      chars = std::max({chars, point.label.size(), std::to_string(point.value).size()});
+    }
+    const double label = 7.0 * static_cast<double>(chars) + 6.0;
     const auto every =
-        static_cast<std::size_t>(std::max(1.0, std::ceil(24.0 / std::max(slot, 1.0))));
+        static_cast<std::size_t>(std::max(1.0, std::ceil(label / std::max(slot, 1.0))));
     for (std::size_t i = 0; i < n; ++i) {
       ChartGeometry::Mark mark;
       mark.show_label = i % every == 0;

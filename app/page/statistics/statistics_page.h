@@ -48,7 +48,7 @@ uint64_t chart_axis_max(uint64_t last_count);
 // width; on a narrower page they go onto as few lines as hold them at that width, spread evenly
 // (the first lines the fuller), and the boxes of a line share its width.
 inline constexpr double kStatCardMinWidth = 150.0;
-inline constexpr double kChartPanelMinWidth = 240.0;
+inline constexpr double kChartPanelMinWidth = 200.0;
 inline constexpr double kBoxGap = 12.0;
 
 // How many of `count` boxes stand on line `line` of a row `width` px wide (0 past the last line).

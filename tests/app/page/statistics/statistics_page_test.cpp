@@ -172,9 +172,10 @@ TEST(WrappedRow, BoxesKeepTheirMinimumWidthOnAsFewLinesAsHoldThem) {
       {4, 635, kStatCardMinWidth, {2, 2}},  // three would fit: spread evenly instead
       {4, 356, kStatCardMinWidth, {2, 2}},
       {4, 200, kStatCardMinWidth, {1, 1, 1, 1}},
-      {3, 744, kChartPanelMinWidth, {3}},
-      {3, 456, kChartPanelMinWidth, {1, 1, 1}},
-      {3, 600, kChartPanelMinWidth, {2, 1}},
+      {3, 680, kChartPanelMinWidth, {3}},
+      {3, 623, kChartPanelMinWidth, {2, 1}},
+      {3, 456, kChartPanelMinWidth, {2, 1}},
+      {3, 356, kChartPanelMinWidth, {1, 1, 1}},
       {1, 100, kChartPanelMinWidth, {1}},  // narrower than its minimum: one box, cut to the row
       {0, 500, kChartPanelMinWidth, {}},
   };
@@ -220,7 +221,7 @@ TEST(ChartGeometry, LabelsNeverCrowdOnANarrowChart) {
   const ChartGeometry narrow = chart_geometry(area, 150, 150);
   EXPECT_FALSE(narrow.marks.front().show_label);
 
-  // Bars narrower than a three-digit label are labelled every other one or fewer.
+  // Bars narrower than a three-digit label (27 px) are labelled every other one or fewer.
   ChartPanel bars;
   bars.kind = ChartKind::Bar;
   for (int i = 1; i <= 8; ++i) bars.points.push_back({std::to_string(i), 100});
@@ -230,11 +231,11 @@ TEST(ChartGeometry, LabelsNeverCrowdOnANarrowChart) {
     double last = -1e9;
     for (const auto& m : g.marks) {
       if (!m.show_label) continue;
-      EXPECT_GE(m.x - last, 24) << "at " << width << " px";
+      EXPECT_GE(m.x - last, 27) << "at " << width << " px";
       last = m.x;
     }
     EXPECT_TRUE(g.marks.front().show_label);
-    EXPECT_EQ(g.marks[1].show_label, slot >= 24);
+    EXPECT_EQ(g.marks[1].show_label, slot >= 27);
   }
 }
 
