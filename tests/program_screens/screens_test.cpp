@@ -28,28 +28,7 @@ constexpr char kFriendName[] = "Ami";
 // the theme and width) or "screen-width check" for one width, with the fault they show. A listed
 // check may fail; once it passes everywhere the line goes.
 const std::map<std::string, std::string>& known_faults() {
-  static const std::map<std::string, std::string> known = {
-      {"champ-select-scrolled lifts",
-       "the hand's lift overlay does not follow the page scroll: the raised hand card stays "
-       "painted where the hand was"},
-      {"home-380 texts", "the account select of the page header reaches past the window"},
-      {"home-480 texts", "the card sort select of the home header reaches past the page"},
-      {"statistics-380 texts",
-       "the account select of the page header reaches past the window; the champion table at "
-       "its minimum height of 240 px reaches past the page's bottom"},
-      {"statistics-480 texts",
-       "the champion table at its minimum height of 240 px reaches past the page's bottom"},
-      {"matches-380 texts", "the account select of the page header reaches past the window"},
-      {"matches-list-380 texts", "the account select of the page header reaches past the window"},
-      {"champ-select-380 texts", "the account select of the page header reaches past the window"},
-      {"champ-select-480 texts", "the account select of the page header reaches past the window"},
-      {"champ-select-scrolled-380 texts",
-       "the account select of the page header reaches past the window"},
-      {"champ-select-scrolled-480 texts",
-       "the account select of the page header reaches past the window"},
-      {"in-game-380 texts", "the account select of the page header reaches past the window"},
-      {"in-game-480 texts", "the account select of the page header reaches past the window"},
-  };
+  static const std::map<std::string, std::string> known = {};
   return known;
 }
 

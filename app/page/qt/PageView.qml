@@ -44,23 +44,36 @@ PageFrameItem {
             height: header.wrapped ? left.height + 8 + right.height
                                    : Math.max(left.height, right.height)
 
-            Row {
+            // The tabs, then the account part on their line, its select shrinking from 260 px
+            // down to 150 px to fit the header; on a header too narrow for that, the account
+            // part goes on a line of its own below the tabs, as wide as that line allows.
+            Item {
                 id: left
                 objectName: "page-header-left"
+                readonly property real room: header.width - tabs.width - 12
+                readonly property bool below: room < accountHeader.minimumWidth
                 y: header.wrapped ? 0 : (header.height - left.height) / 2
-                spacing: 12
+                width: left.below ? Math.max(tabs.width, accountSlot.width)
+                                  : tabs.width + 12 + accountSlot.width
+                height: left.below ? tabs.height + 8 + accountSlot.height
+                                   : Math.max(tabs.height, accountSlot.height)
 
                 TabBar {
-                    anchors.verticalCenter: parent.verticalCenter
+                    id: tabs
+                    y: left.below ? 0 : (left.height - height) / 2
                     frame: root
                 }
                 // The account select and its "not updated" label.
                 Item {
+                    id: accountSlot
                     objectName: "account-slot"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: childrenRect.width
-                    height: childrenRect.height
+                    x: left.below ? 0 : tabs.width + 12
+                    y: left.below ? tabs.height + 8 : (left.height - height) / 2
+                    width: accountHeader.width
+                    height: accountHeader.height
                     AccountHeader {
+                        id: accountHeader
+                        width: Math.min(implicitWidth, left.below ? header.width : left.room)
                         accountsModel: root.host.accounts
                     }
                 }
@@ -169,13 +182,35 @@ PageFrameItem {
                 id: statisticsPage
                 objectName: "statistics-page"
                 visible: root.host.shownKind === 1
+                // The page fills the body; a body lower than the page with its table at its
+                // minimum height scrolls, with the page scrollbar beside it.
                 Loader {
                     anchors.fill: parent
                     active: (root.host.reachedKinds & (1 << 1)) !== 0
-                    sourceComponent: StatisticsPage {
-                        pageModel: root.host.statistics
-                        chartsModel: root.host.charts
-                        tableModel: root.host.championTable
+                    sourceComponent: Item {
+                        Flickable {
+                            id: statisticsScroller
+                            objectName: "statistics-scroller"
+                            readonly property bool scrolls: statistics.implicitHeight > height
+                            anchors.fill: parent
+                            anchors.rightMargin: statisticsScroller.scrolls ? 16 : 0
+                            contentWidth: width
+                            contentHeight: Math.max(height, statistics.implicitHeight)
+                            boundsBehavior: Flickable.StopAtBounds
+                            clip: true
+                            StatisticsPage {
+                                id: statistics
+                                width: statisticsScroller.width
+                                height: statisticsScroller.contentHeight
+                                pageModel: root.host.statistics
+                                chartsModel: root.host.charts
+                                tableModel: root.host.championTable
+                            }
+                        }
+                        PageScrollbar {
+                            flickable: statisticsScroller
+                            colors: root.colors
+                        }
                     }
                 }
             }

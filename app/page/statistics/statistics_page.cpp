@@ -1,6 +1,7 @@
 #include "app/page/statistics/statistics_page.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/text/text.h"
 #include "core/util/format.h"
@@ -122,6 +123,34 @@ std::vector<ChartPanel> chart_panels(const ChartsRow& row) {
   return panels;
 }
 
+int wrapped_lines(int count, double width, double min_width) {
+  if (count <= 0) return 0;
+  const int fit =
+      std::max(1, static_cast<int>(std::floor((width + kBoxGap) / (min_width + kBoxGap))));
+  return (count + fit - 1) / fit;
+}
+
+int wrapped_line_count(int count, double width, double min_width, int line) {
+  const int lines = wrapped_lines(count, width, min_width);
+  if (line < 0 || line >= lines) return 0;
+  // The first `count % lines` lines take one box more than the others.
+  return count / lines + (line < count % lines ? 1 : 0);
+}
+
+WrappedBox wrapped_box(int index, int count, double width, double min_width) {
+  WrappedBox box;
+  for (int first = 0, line = 0; line < wrapped_lines(count, width, min_width); ++line) {
+    const int on_line = wrapped_line_count(count, width, min_width, line);
+    if (index < first + on_line) {
+      box.line = line;
+      box.width = std::max(0.0, std::floor((width - kBoxGap * (on_line - 1)) / on_line));
+      return box;
+    }
+    first += on_line;
+  }
+  return box;
+}
+
 ChartGeometry chart_geometry(const ChartPanel& panel, double width, double height) {
   // Room for the value labels on the left, the x labels below and the bar labels above.
   constexpr double kLeft = 30, kRight = 6, kTop = 16, kBottom = 20;
@@ -141,8 +170,18 @@ ChartGeometry chart_geometry(const ChartPanel& panel, double width, double heigh
   if (panel.kind == ChartKind::Bar) {
     const double slot = g.plot.w / static_cast<double>(n);
     const double bar = std::min(slot * 0.6, 56.0);
+    // A label (the x value below its bar, the value above it) takes 7 px a character and 6 px
+    // to the next one: on slots narrower than the longest only every `every`-th bar is labelled.
+    std::size_t chars = 1;
+    for (const ChartPoint& point : panel.points) {
+      chars = std::max({chars, point.label.size(), std::to_string(point.value).size()});
+    }
+    const double label = 7.0 * static_cast<double>(chars) + 6.0;
+    const auto every =
+        static_cast<std::size_t>(std::max(1.0, std::ceil(label / std::max(slot, 1.0))));
     for (std::size_t i = 0; i < n; ++i) {
       ChartGeometry::Mark mark;
+      mark.show_label = i % every == 0;
       mark.x = g.plot.x + slot * (static_cast<double>(i) + 0.5);
       mark.y = y_of(panel.points[i].value);
       mark.bar = {mark.x - bar / 2, mark.y, bar, g.plot.y + g.plot.h - mark.y};
@@ -150,16 +189,28 @@ ChartGeometry chart_geometry(const ChartPanel& panel, double width, double heigh
     }
     return g;
   }
-  // Area: the points spread over the width; about one date label per 90 px.
-  const std::size_t labels = std::max<std::size_t>(1, static_cast<std::size_t>(g.plot.w / 90));
-  const std::size_t every = std::max<std::size_t>(1, (n + labels - 1) / labels);
+  // Area: the points spread over the width. A date takes a box of kDate px: the first one from
+  // its point rightwards, the last one leftwards, the others centred on their points; boxes keep
+  // kClear px apart. The last date is always drawn, the first when it keeps clear of the last,
+  // and in between every `every`-th one that keeps clear of its neighbours.
+  constexpr double kDate = 80, kClear = 10;
+  const double dx = n > 1 ? g.plot.w / static_cast<double>(n - 1) : 0;
+  const auto every =
+      static_cast<std::size_t>(std::max(1.0, std::ceil((kDate + kClear) / std::max(dx, 1.0))));
+  const double last_left = g.plot.x + g.plot.w - kDate;
+  double drawn_right = -1e9;  // right edge of the last box drawn before the last date
   for (std::size_t i = 0; i < n; ++i) {
     ChartGeometry::Mark mark;
-    mark.x = n == 1 ? g.plot.x + g.plot.w / 2
-                    : g.plot.x + g.plot.w * static_cast<double>(i) / static_cast<double>(n - 1);
+    mark.x = n == 1 ? g.plot.x + g.plot.w / 2 : g.plot.x + dx * static_cast<double>(i);
     mark.y = y_of(panel.points[i].value);
-    // The first and the last date, and every `every`-th one not too close to the last.
-    mark.show_label = i == 0 || i + 1 == n || (i % every == 0 && n - 1 - i >= every);
+    if (n == 1 || i + 1 == n) {
+      mark.show_label = true;
+    } else {
+      const double left = i == 0 ? mark.x : mark.x - kDate / 2;
+      const bool clear = left >= drawn_right + kClear && left + kDate + kClear <= last_left;
+      mark.show_label = (i == 0 || i % every == 0) && clear;
+      if (mark.show_label) drawn_right = left + kDate;
+    }
     g.marks.push_back(mark);
   }
   return g;

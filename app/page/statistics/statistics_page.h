@@ -44,6 +44,25 @@ std::array<StatCard, 4> statistics_cards(const Statistics& statistics,
 // The value axis maximum of the completed chart: 4 × max(1, ⌈n / 4⌉) for the last count n.
 uint64_t chart_axis_max(uint64_t last_count);
 
+// The summary cards and the chart panels each share a row while every box keeps its minimum
+// width; on a narrower page they go onto as few lines as hold them at that width, spread evenly
+// (the first lines the fuller), and the boxes of a line share its width.
+inline constexpr double kStatCardMinWidth = 150.0;
+inline constexpr double kChartPanelMinWidth = 200.0;
+inline constexpr double kBoxGap = 12.0;
+
+// How many of `count` boxes stand on line `line` of a row `width` px wide (0 past the last line).
+int wrapped_line_count(int count, double width, double min_width, int line);
+// Where box `index` goes: its line and its width in whole pixels, so that a line's boxes and
+// gaps never reach past `width`.
+struct WrappedBox {
+  int line = 0;
+  double width = 0;
+};
+WrappedBox wrapped_box(int index, int count, double width, double min_width);
+// The number of lines the row takes.
+int wrapped_lines(int count, double width, double min_width);
+
 // The charts row: plain copies of the three series and the season flag.
 class ChartsRow {
  public:
@@ -111,7 +130,7 @@ struct ChartGeometry {
     Rect bar;                // bar charts
     double x = 0;            // centre of the point
     double y = 0;            // top of the bar, or the vertex
-    bool show_label = true;  // x label drawn (the area chart thins its dates out)
+    bool show_label = true;  // labels drawn (thinned out where they would crowd)
   };
   Rect plot;
   std::vector<Tick> ticks;

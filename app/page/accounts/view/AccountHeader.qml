@@ -11,6 +11,8 @@ RowLayout {
     readonly property var colors: accountsModel.palette.colors
     property string fontFamily: "Inter Variable"
     readonly property alias select: accountSelect
+    // The width below which the part no longer fits: the select at its minimum and the label.
+    readonly property real minimumWidth: 150 + (notUpdated.visible ? spacing + notUpdated.implicitWidth : 0)
     objectName: "account-header"
     spacing: 12
 
@@ -25,6 +27,7 @@ RowLayout {
         fontFamily: header.fontFamily
     }
     Text {
+        id: notUpdated
         objectName: "account-not-updated"
         Layout.alignment: Qt.AlignVCenter
         visible: header.accountsModel.notUpdated

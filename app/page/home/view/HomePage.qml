@@ -60,10 +60,10 @@ Item {
                 id: header
                 objectName: "home-header"
                 visible: root.view.body === 2
-                readonly property bool oneRow: titleGroup.implicitWidth + 12 + controls.implicitWidth <= width
+                readonly property bool oneRow: titleGroup.implicitWidth + 12 + controls.naturalWidth <= width
                 width: column.width
-                height: oneRow ? Math.max(titleGroup.implicitHeight, controls.implicitHeight)
-                               : titleGroup.implicitHeight + 8 + controls.implicitHeight
+                height: oneRow ? Math.max(titleGroup.implicitHeight, controls.height)
+                               : titleGroup.implicitHeight + 8 + controls.height
 
                 Row {
                     id: titleGroup
@@ -88,72 +88,93 @@ Item {
                     }
                 }
 
-                Row {
+                // The search, the filter tabs and the sort control on one line, or, where the
+                // line is too short for them, on as many lines as they need, each control centred
+                // on its line's height.
+                Flow {
                     id: controls
+                    readonly property real lineHeight: Math.max(search.height, filter.height, sort.height)
+                    readonly property real naturalWidth: search.width + filter.width + sort.width + 2 * spacing
                     spacing: 12
-                    x: header.oneRow ? header.width - implicitWidth : 0
-                    y: header.oneRow ? (header.height - implicitHeight) / 2 : titleGroup.implicitHeight + 8
-                    TextField {
-                        objectName: "card-search"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.max(150, Math.min(260, header.width - 300))
-                        text: root.view.searchText
-                        placeholderText: root.view.searchPlaceholder
-                        color: root.colors["foreground"]
-                        placeholderTextColor: root.colors["muted.foreground"]
-                        font.family: "Inter Variable"
-                        font.pixelSize: 14
-                        onTextEdited: root.view.editSearch(text)
-                        background: Rectangle {
-                            implicitHeight: 32
-                            radius: 6
-                            color: root.colors["muted.background"]
-                            border.width: 1
-                            border.color: root.colors["input.border"]
+                    width: header.oneRow ? naturalWidth : header.width
+                    x: header.oneRow ? header.width - width : 0
+                    y: header.oneRow ? (header.height - height) / 2 : titleGroup.implicitHeight + 8
+                    Item {
+                        width: search.width
+                        height: controls.lineHeight
+                        TextField {
+                            id: search
+                            objectName: "card-search"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.max(150, Math.min(260, header.width - 300))
+                            text: root.view.searchText
+                            placeholderText: root.view.searchPlaceholder
+                            color: root.colors["foreground"]
+                            placeholderTextColor: root.colors["muted.foreground"]
+                            font.family: "Inter Variable"
+                            font.pixelSize: 14
+                            onTextEdited: root.view.editSearch(text)
+                            background: Rectangle {
+                                implicitHeight: 32
+                                radius: 6
+                                color: root.colors["muted.background"]
+                                border.width: 1
+                                border.color: root.colors["input.border"]
+                            }
                         }
                     }
-                    Row {
-                        objectName: "home-filter"
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        Repeater {
-                            model: root.view.filterLabels
-                            delegate: AbstractButton {
-                                id: tab
-                                required property string modelData
-                                required property int index
-                                objectName: "home-filter-" + tab.index
-                                readonly property bool selected: root.view.filterTab === tab.index
-                                hoverEnabled: true
-                                topPadding: 6
-                                bottomPadding: 6
-                                leftPadding: 10
-                                rightPadding: 10
-                                onClicked: root.view.chooseFilter(tab.index)
-                                contentItem: Text {
-                                    text: tab.modelData
-                                    textFormat: Text.PlainText
-                                    font.family: "Inter Variable"
-                                    font.pixelSize: 13
-                                    font.weight: 600
-                                    color: tab.selected ? root.colors["tab.active.foreground"]
-                                         : root.colors["tab.foreground"]
-                                }
-                                background: Rectangle {
-                                    radius: 6
-                                    color: tab.selected ? root.colors["tab.active.background"]
-                                         : tab.hovered ? root.colors["accent.background"] : "transparent"
+                    Item {
+                        width: filter.width
+                        height: controls.lineHeight
+                        Row {
+                            id: filter
+                            objectName: "home-filter"
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Repeater {
+                                model: root.view.filterLabels
+                                delegate: AbstractButton {
+                                    id: tab
+                                    required property string modelData
+                                    required property int index
+                                    objectName: "home-filter-" + tab.index
+                                    readonly property bool selected: root.view.filterTab === tab.index
+                                    hoverEnabled: true
+                                    topPadding: 6
+                                    bottomPadding: 6
+                                    leftPadding: 10
+                                    rightPadding: 10
+                                    onClicked: root.view.chooseFilter(tab.index)
+                                    contentItem: Text {
+                                        text: tab.modelData
+                                        textFormat: Text.PlainText
+                                        font.family: "Inter Variable"
+                                        font.pixelSize: 13
+                                        font.weight: 600
+                                        color: tab.selected ? root.colors["tab.active.foreground"]
+                                             : root.colors["tab.foreground"]
+                                    }
+                                    background: Rectangle {
+                                        radius: 6
+                                        color: tab.selected ? root.colors["tab.active.background"]
+                                             : tab.hovered ? root.colors["accent.background"] : "transparent"
+                                    }
                                 }
                             }
                         }
                     }
-                    SortControl {
-                        anchors.verticalCenter: parent.verticalCenter
-                        colors: root.colors
-                        title: root.view.sortTitle
-                        options: root.view.sortOptions
-                        selectedIndex: root.view.sortIndex
-                        onChosen: (index) => root.view.chooseSort(index)
+                    Item {
+                        width: sort.width
+                        height: controls.lineHeight
+                        SortControl {
+                            id: sort
+                            anchors.verticalCenter: parent.verticalCenter
+                            colors: root.colors
+                            title: root.view.sortTitle
+                            options: root.view.sortOptions
+                            selectedIndex: root.view.sortIndex
+                            onChosen: (index) => root.view.chooseSort(index)
+                        }
                     }
                 }
             }

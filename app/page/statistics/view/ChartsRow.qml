@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Tallyhorn.ViewKit
 import Tallyhorn.Statistics
 
-// The charts row: up to three panels side by side, each with its title and its chart or its
-// empty text.
+// The charts row: up to three panels side by side, or on more lines when the row is too narrow
+// for them, each with its title and its chart or its empty text.
 // The panels sit in a positioner, not a layout: Qt 6.4's layouts can read a delegate the repeater
 // has just freed when they rearrange during its rebuild.
 Item {
@@ -14,10 +14,14 @@ Item {
     required property ChartsRowModel chartsModel
     readonly property var colors: chartsModel.palette.colors
     readonly property real spacing: 12
-    readonly property real panelWidth: panels.count > 0
-        ? Math.max(0, (width - spacing * (panels.count - 1)) / panels.count) : 0
+    // Each panel's height; a row too narrow for its panels side by side takes more lines.
+    readonly property real panelHeight: 206
+    implicitHeight: {
+        const lines = Math.max(1, chartsModel.panelLines(panels.count, width))
+        return lines * panelHeight + (lines - 1) * spacing
+    }
 
-    Row {
+    Flow {
         anchors.fill: parent
         spacing: root.spacing
         Repeater {
@@ -31,8 +35,8 @@ Item {
                 required property string emptyText
                 required property int index
                 objectName: "chart-panel-" + index
-                width: root.panelWidth
-                height: root.height
+                width: root.chartsModel.panelWidth(panel.index, panels.count, root.width)
+                height: root.panelHeight
                 radius: 6
                 color: root.colors["muted.background"]
                 border.width: 1

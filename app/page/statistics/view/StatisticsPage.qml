@@ -7,7 +7,8 @@ import Tallyhorn.ChampionTable
 import Tallyhorn.Statistics
 
 // The statistics page: header, summary cards, charts row, state-filter tabs with the champion
-// search, and the champion table filling the height left.
+// search, and the champion table filling the height left. Its implicit height is the page's
+// height with the table at its minimum: the scroller around it scrolls below that.
 ColumnLayout {
     id: root
     required property StatisticsPageModel pageModel
@@ -86,14 +87,13 @@ ColumnLayout {
 
     // Repeaters live in positioners, never directly in a layout: Qt 6.4's layouts can read a
     // delegate the repeater has just freed when they rearrange during its rebuild.
-    Row {
+    // The cards share one line while each keeps its minimum width, else two lines or more.
+    Flow {
         id: cardRow
         objectName: "statistics-cards"
         visible: root.pageModel.hasStatistics
         Layout.fillWidth: true
         spacing: 12
-        readonly property real cardWidth: cardRepeater.count > 0
-            ? Math.max(0, (width - spacing * (cardRepeater.count - 1)) / cardRepeater.count) : 0
         Repeater {
             id: cardRepeater
             model: root.pageModel.cards
@@ -104,9 +104,8 @@ ColumnLayout {
                 required property string caption
                 required property int index
                 objectName: "stat-card-" + index
-                width: cardRow.cardWidth
+                width: root.pageModel.cardWidth(card.index, cardRepeater.count, cardRow.width)
                 height: cardColumn.implicitHeight + 24
-                y: (cardRow.height - height) / 2
                 radius: 6
                 color: root.colors["muted.background"]
                 border.width: 1
@@ -156,7 +155,7 @@ ColumnLayout {
 
     ChartsRow {
         Layout.fillWidth: true
-        Layout.preferredHeight: 206
+        Layout.preferredHeight: implicitHeight
         chartsModel: root.chartsModel
     }
 
@@ -250,6 +249,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 240
+        // The page's height at the table's minimum: below it the page scrolls.
+        Layout.preferredHeight: 240
         tableModel: root.tableModel
     }
 }

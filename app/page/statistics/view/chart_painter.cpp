@@ -56,7 +56,7 @@ void paint_chart(QPainter& painter, const ChartSpec& spec, QSizeF size) {
       QPainterPath path;
       path.addRoundedRect(bar, std::min(4.0, bar.height() / 2), std::min(4.0, bar.height() / 2));
       painter.fillPath(path, series);
-      if (spec.panel.value_labels) {
+      if (spec.panel.value_labels && mark.show_label) {
         painter.setPen(to_qcolor(spec.text));
         painter.drawText(QRectF(mark.x - 30, mark.y - 16, 60, 14),
                          Qt::AlignHCenter | Qt::AlignBottom, QString::number(points[i].value));

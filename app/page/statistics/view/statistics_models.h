@@ -35,6 +35,14 @@ class ChartsRowModel : public QObject {
   // The drawing values of panel `index` in the palette's mode; none out of range.
   std::optional<ChartSpec> spec(int index) const;
 
+  // Panel `index` of `count` in a row `width` px wide: its width, and the lines the row takes.
+  Q_INVOKABLE double panelWidth(int index, int count, double width) const {
+    return wrapped_box(index, count, width, kChartPanelMinWidth).width;
+  }
+  Q_INVOKABLE int panelLines(int count, double width) const {
+    return wrapped_lines(count, width, kChartPanelMinWidth);
+  }
+
  signals:
   void rendered();
 
@@ -120,6 +128,11 @@ class StatisticsPageModel : public QObject {
   void set_page(const Statistics* statistics, bool season, uint8_t champion_filter,
                 std::optional<int32_t> official_progression);
   void set_selects(QStringList seasons, int season_index, QStringList formats, int format_index);
+
+  // Summary card `index` of `count` in a row `width` px wide: its width.
+  Q_INVOKABLE double cardWidth(int index, int count, double width) const {
+    return wrapped_box(index, count, width, kStatCardMinWidth).width;
+  }
 
   Q_INVOKABLE void back();
   Q_INVOKABLE void clickTab(int tab);

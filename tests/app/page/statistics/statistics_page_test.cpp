@@ -159,5 +159,85 @@ TEST(ChartGeometry, AreaPointsSpanThePlotAndThinTheirLabels) {
   EXPECT_DOUBLE_EQ(chart_geometry(panel, 400, 150).marks[0].x, g.plot.x + g.plot.w / 2);
 }
 
+TEST(WrappedRow, BoxesKeepTheirMinimumWidthOnAsFewLinesAsHoldThem) {
+  struct Case {
+    int count;
+    double width;
+    double min_width;
+    std::vector<int> per_line;
+  };
+  const Case cases[] = {
+      {4, 1000, kStatCardMinWidth, {4}},
+      {4, 636, kStatCardMinWidth, {4}},     // exactly four minimum cards and their gaps
+      {4, 635, kStatCardMinWidth, {2, 2}},  // three would fit: spread evenly instead
+      {4, 356, kStatCardMinWidth, {2, 2}},
+      {4, 200, kStatCardMinWidth, {1, 1, 1, 1}},
+      {3, 680, kChartPanelMinWidth, {3}},
+      {3, 623, kChartPanelMinWidth, {2, 1}},
+      {3, 456, kChartPanelMinWidth, {2, 1}},
+      {3, 356, kChartPanelMinWidth, {1, 1, 1}},
+      {1, 100, kChartPanelMinWidth, {1}},  // narrower than its minimum: one box, cut to the row
+      {0, 500, kChartPanelMinWidth, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " boxes in " << c.width << " px");
+    ASSERT_EQ(wrapped_lines(c.count, c.width, c.min_width), static_cast<int>(c.per_line.size()));
+    int index = 0;
+    for (int line = 0; line < static_cast<int>(c.per_line.size()); ++line) {
+      EXPECT_EQ(wrapped_line_count(c.count, c.width, c.min_width, line), c.per_line[line]);
+      double used = 0;
+      for (int i = 0; i < c.per_line[line]; ++i, ++index) {
+        const WrappedBox box = wrapped_box(index, c.count, c.width, c.min_width);
+        EXPECT_EQ(box.line, line);
+        EXPECT_GE(box.width, std::min(c.min_width, c.width));
+        used += box.width + (i ? kBoxGap : 0);
+      }
+      EXPECT_LE(used, c.width);
+      EXPECT_GT(used, c.width - c.per_line[line]);  // the line is filled but for rounding
+    }
+  }
+}
+
+TEST(ChartGeometry, LabelsNeverCrowdOnANarrowChart) {
+  // Dates are 80 px boxes: the first one from its point, the last one up to its point.
+  ChartPanel area;
+  area.kind = ChartKind::Area;
+  for (int i = 0; i < 12; ++i) area.points.push_back({"01/01/2025", static_cast<uint64_t>(i)});
+  for (const double width : {120.0, 200.0, 300.0, 600.0}) {
+    SCOPED_TRACE(width);
+    const ChartGeometry g = chart_geometry(area, width, 150);
+    EXPECT_TRUE(g.marks.back().show_label);
+    double right = -1e9;
+    for (std::size_t i = 0; i < g.marks.size(); ++i) {
+      if (!g.marks[i].show_label) continue;
+      const double left = i == 0                    ? g.marks[i].x
+                          : i + 1 == g.marks.size() ? g.marks[i].x - 80
+                                                    : g.marks[i].x - 40;
+      EXPECT_GE(left, right + 10) << "label " << i;
+      right = left + 80;
+    }
+  }
+  // On a plot too short for two dates only the last one is drawn.
+  const ChartGeometry narrow = chart_geometry(area, 150, 150);
+  EXPECT_FALSE(narrow.marks.front().show_label);
+
+  // Bars narrower than a three-digit label (27 px) are labelled every other one or fewer.
+  ChartPanel bars;
+  bars.kind = ChartKind::Bar;
+  for (int i = 1; i <= 8; ++i) bars.points.push_back({std::to_string(i), 100});
+  for (const double width : {90.0, 150.0, 400.0}) {
+    const ChartGeometry g = chart_geometry(bars, width, 150);
+    const double slot = g.plot.w / 8;
+    double last = -1e9;
+    for (const auto& m : g.marks) {
+      if (!m.show_label) continue;
+      EXPECT_GE(m.x - last, 27) << "at " << width << " px";
+      last = m.x;
+    }
+    EXPECT_TRUE(g.marks.front().show_label);
+    EXPECT_EQ(g.marks[1].show_label, slot >= 27);
+  }
+}
+
 }  // namespace
 }  // namespace th
