@@ -4,7 +4,7 @@
 TH_PACKAGES=(
   cmake ninja-build pkg-config g++ openssl ca-certificates
   libsqlite3-dev nlohmann-json3-dev libtomlplusplus-dev libcurl4-openssl-dev libssl-dev
-  libboost-dev libicu-dev libstb-dev libsecret-1-dev libfmt-dev
+  libboost-dev libicu-dev libstb-dev libjpeg62-turbo-dev libsecret-1-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   gnome-keyring dbus
   clang-19 libclang-rt-19-dev

@@ -1,11 +1,18 @@
 #include "core/splash/image.h"
 
+// jpeglib.h needs size_t and FILE declared before it.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace th {
 
@@ -37,6 +44,98 @@ bool encodable(const Image& image) {
          image.pixels.size() == static_cast<size_t>(image.width) * image.height * image.channels;
 }
 
+bool within_limits(uint64_t w, uint64_t h) {
+  return w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
+}
+
+// JPEG goes to libjpeg rather than to stb's decoder: stb reads a damaged file's undefined Huffman
+// tables from unwritten memory (one download decoding on one try and failing on the next) and
+// writes past its tables for a table segment that counts more than 256 codes.
+
+// A progressive file can hold thousands of tiny scans, each a pass over the whole image.
+constexpr int kMaxJpegScans = 256;
+
+struct JpegDecoder {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  jpeg_progress_mgr progress{};
+  std::jmp_buf jump{};
+  char message[JMSG_LENGTH_MAX] = {};
+};
+
+[[noreturn]] void jpeg_fail(j_common_ptr info) {
+  auto* decoder = static_cast<JpegDecoder*>(info->client_data);
+  (*info->err->format_message)(info, decoder->message);
+  std::longjmp(decoder->jump, 1);
+}
+
+// Warnings (a damaged or cut scan, decoded as far as it goes) are not errors.
+void jpeg_ignore_message(j_common_ptr, int) {}
+
+void jpeg_watch_scans(j_common_ptr info) {
+  auto* decoder = static_cast<JpegDecoder*>(info->client_data);
+  if (decoder->info.input_scan_number > kMaxJpegScans) {
+    std::snprintf(decoder->message, sizeof decoder->message, "too many JPEG scans");
+    std::longjmp(decoder->jump, 1);
+  }
+}
+
+// Decodes into out (owned by the caller: the error exit jumps back into this frame, where no
+// object with a destructor lives). False with decoder.message set on failure.
+bool run_jpeg_decode(JpegDecoder& decoder, std::string_view bytes, Image& out) {
+  decoder.info.err = jpeg_std_error(&decoder.errors);
+  decoder.errors.error_exit = jpeg_fail;
+  decoder.errors.emit_message = jpeg_ignore_message;
+  decoder.info.client_data = &decoder;
+  if (setjmp(decoder.jump) != 0) {
+    jpeg_destroy_decompress(&decoder.info);
+    return false;
+  }
+  jpeg_create_decompress(&decoder.info);
+  decoder.progress.progress_monitor = jpeg_watch_scans;
+  decoder.info.progress = &decoder.progress;
+  jpeg_mem_src(&decoder.info, reinterpret_cast<const unsigned char*>(bytes.data()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&decoder.info, TRUE);
+  if (!within_limits(decoder.info.image_width, decoder.info.image_height)) {
+    std::snprintf(decoder.message, sizeof decoder.message, "image dimensions too large");
+    jpeg_destroy_decompress(&decoder.info);
+    return false;
+  }
+  // Grey stays one channel; every other colour space comes out as RGB (or fails, for the CMYK
+  // forms libjpeg does not turn into RGB).
+  decoder.info.out_color_space = decoder.info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&decoder.info);
+  const uint32_t width = decoder.info.output_width;
+  const uint32_t height = decoder.info.output_height;
+  const uint32_t channels = static_cast<uint32_t>(decoder.info.output_components);
+  try {
+    out = blank_image(width, height, channels);
+  } catch (...) {
+    jpeg_destroy_decompress(&decoder.info);
+    throw;
+  }
+  const size_t stride = static_cast<size_t>(width) * channels;
+  while (decoder.info.output_scanline < height) {
+    JSAMPROW row = out.pixels.data() + decoder.info.output_scanline * stride;
+    if (jpeg_read_scanlines(&decoder.info, &row, 1) != 1) break;
+  }
+  const bool whole = decoder.info.output_scanline == height;
+  if (!whole) std::snprintf(decoder.message, sizeof decoder.message, "JPEG data ends early");
+  // What follows the last row (up to the end marker) is not read: bytes after a whole image do
+  // not make it fail.
+  jpeg_destroy_decompress(&decoder.info);
+  return whole;
+}
+
+Result<Image, std::string> decode_jpeg(std::string_view bytes) {
+  // The decoder's tables (several kilobytes) and the jump buffer stay off the caller's stack.
+  auto decoder = std::make_unique<JpegDecoder>();
+  Image image;
+  if (!run_jpeg_decode(*decoder, bytes, image)) return err(std::string(decoder->message));
+  return image;
+}
+
 }  // namespace
 
 Image blank_image(uint32_t width, uint32_t height, uint32_t channels) {
@@ -50,13 +149,13 @@ Result<Image, std::string> decode_image(std::string_view bytes) {
   // no downloaded bytes.
   if (!is_png(bytes) && !is_jpeg(bytes)) return err(std::string("unsupported image format"));
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return err(std::string("image too large"));
+  if (is_jpeg(bytes)) return decode_jpeg(bytes);
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
   if (stbi_info_from_memory(data, length, &w, &h, &channels) == 0) return err(stb_reason());
   if (w <= 0 || h <= 0 || channels < 1 || channels > 4) return err(std::string("bad image header"));
-  if (static_cast<uint32_t>(w) > kMaxImageSide || static_cast<uint32_t>(h) > kMaxImageSide ||
-      static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxImagePixels)
+  if (!within_limits(static_cast<uint64_t>(w), static_cast<uint64_t>(h)))
     return err(std::string("image dimensions too large"));
   int dw = 0, dh = 0, dc = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, length, &dw, &dh, &dc, 0);

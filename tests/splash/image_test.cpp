@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/splash/resample.h"
+#include "core/util/atomic_file.h"
 
 namespace th {
 namespace {
@@ -78,6 +82,37 @@ TEST(ImageTest, DecodeRefusesOtherFormatsGarbageAndHugeSizes) {
   };
   for (const std::string& bytes : refused) EXPECT_FALSE(decode_image(bytes).ok()) << bytes.size();
   EXPECT_EQ(decode_image(png_header_only(8000, 8000)).error(), "image dimensions too large");
+}
+
+// Whatever a decode gives for the same bytes, it gives every time, whatever the memory it is
+// handed held before.
+TEST(ImageTest, DamagedJpegDecodesTheSameWhateverTheHeapHeld) {
+  // A damaged download: its scans use Huffman tables that no segment of the file fills.
+  auto read = read_file(std::string(TH_TEST_DATA_DIR) + "/images/damaged-huffman.jpg");
+  ASSERT_TRUE(read.ok());
+  const std::string bytes = *read;
+  std::optional<Result<Image, std::string>> first;
+  for (int round = 0; round < 8; ++round) {
+    {
+      // Freed memory full of a different pattern each round, for the decoder's next allocations.
+      std::vector<std::unique_ptr<uint8_t[]>> blocks;
+      for (size_t size : {256u, 4096u, 20000u, 65536u}) {
+        blocks.emplace_back(new uint8_t[size]);
+        std::memset(blocks.back().get(), 0x11 * (round + 1), size);
+      }
+    }
+    Result<Image, std::string> decoded = decode_image(bytes);
+    if (!first) {
+      first.emplace(std::move(decoded));
+      continue;
+    }
+    ASSERT_EQ(decoded.ok(), first->ok()) << round;
+    if (decoded.ok()) {
+      EXPECT_EQ(*decoded, **first) << round;
+    } else {
+      EXPECT_EQ(decoded.error(), first->error()) << round;
+    }
+  }
 }
 
 TEST(ImageTest, CropClipsAndConversionsUseLuma) {
