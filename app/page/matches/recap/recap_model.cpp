@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
 #include "app/text/champion_text.h"
 #include "app/text/text.h"
 #include "core/riot/platforms.h"
@@ -45,6 +49,28 @@ RecapAugments augments_of(const RecapPlayer& player, std::string_view status,
   std::vector<RecapEntry> entries;
   for (uint32_t id : *player.augments) entries.push_back(augment_entry(catalog, id));
   return entries;
+}
+
+// The header line breaks only between its parts: inside a part ("24 min 17 s", "16 déc. 2026")
+// every space is a no-break space, so a narrow pane never leaves a unit alone on the next line.
+std::string header_line(std::initializer_list<std::string_view> parts) {
+  constexpr std::string_view kSeparator = " · ";
+  std::string line;
+  for (std::string_view part : parts) {
+    while (!part.empty()) {
+      const size_t end = std::min(part.find(kSeparator), part.size());
+      if (!line.empty()) line += kSeparator;
+      for (char c : part.substr(0, end)) {
+        if (c == ' ') {
+          line += "\u00A0";
+        } else {
+          line += c;
+        }
+      }
+      part.remove_prefix(std::min(part.size(), end + kSeparator.size()));
+    }
+  }
+  return line;
 }
 
 }  // namespace
@@ -107,8 +133,9 @@ RecapModel build_recap_model(const MatchRecap& recap, const FallbackChampion& fa
   }
 
   RecapModel model;
-  model.subtitle = format_local_date_time(to_local_date_time(recap.started_at_ms)) + " · " +
-                   queue_label(recap.queue) + " · " + recap_duration_text(recap.duration_s, status);
+  model.subtitle =
+      header_line({format_local_date_time(to_local_date_time(recap.started_at_ms)),
+                   queue_label(recap.queue), recap_duration_text(recap.duration_s, status)});
   model.title = champion_display_name(lookup, local_id, local_name);
   model.portrait = champion_portrait(lookup, local_id);
   for (const RecapTeam& team : recap.teams) {

@@ -313,7 +313,13 @@ TEST(RecapModel, HeaderTeamsAndTheLocalPlayer) {
   RecapModel model = build_recap_model(recap, {99, "Repli"}, lookup, {}, {});
   EXPECT_EQ(model.title, "Local");
   EXPECT_EQ(model.portrait, std::filesystem::path("/p/K.png"));
-  EXPECT_TRUE(model.subtitle.ends_with(" · Arena 16 joueurs · 62 min 05 s")) << model.subtitle;
+  // The line breaks only between its parts: the spaces inside a part do not break.
+  EXPECT_TRUE(
+      model.subtitle.ends_with(" · Arena\u00A016\u00A0joueurs · 62\u00A0min\u00A005\u00A0s"))
+      << model.subtitle;
+  size_t breaks = 0;
+  for (char c : model.subtitle) breaks += c == ' ' ? 1 : 0;
+  EXPECT_EQ(breaks, 6u) << "date · time · queue · duration: " << model.subtitle;
   ASSERT_EQ(model.teams.size(), 3u);
   EXPECT_EQ(model.teams[0].placement, RecapText::value("1ᵉʳ"));
   EXPECT_EQ(model.teams[1].placement, RecapText::value("2ᵉ"));
@@ -331,7 +337,8 @@ TEST(RecapModel, HeaderTeamsAndTheLocalPlayer) {
   RecapModel fallback = build_recap_model(recap, {99, "Repli"}, lookup, {}, {});
   EXPECT_EQ(fallback.title, "Repli");
   EXPECT_FALSE(fallback.portrait);
-  EXPECT_TRUE(fallback.subtitle.ends_with(" · Durée : En attente")) << fallback.subtitle;
+  EXPECT_TRUE(fallback.subtitle.ends_with(" · Durée\u00A0:\u00A0En\u00A0attente"))
+      << fallback.subtitle;
   for (const auto& team : fallback.teams) EXPECT_FALSE(team.holds_local_player);
   EXPECT_EQ(fallback.teams[2].placement, RecapText::status("En attente"));
   EXPECT_TRUE(fallback.provisional);

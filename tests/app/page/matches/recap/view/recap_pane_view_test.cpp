@@ -95,7 +95,8 @@ TEST(RecapPaneView, StoredMatchDrawsEveryTeamAndOutsideTextsLiterally) {
   EXPECT_TRUE(f.find("recap-subtitle")
                   ->property("text")
                   .toString()
-                  .endsWith(QString::fromUtf8(" · Arena 16 joueurs · 26 min 42 s")));
+                  .endsWith(QString::fromUtf8(
+                      " · Arena\u00A016\u00A0joueurs · 26\u00A0min\u00A042\u00A0s")));
   EXPECT_FALSE(f.find("provisional-pill")->property("visible").toBool());
 
   const std::size_t kestrel = f.match.index_of("<b>x</b>");
@@ -124,7 +125,10 @@ TEST(RecapPaneView, ProvisionalRecapShowsThePillAndWaitsInEveryMissingCell) {
   PaneFixture f({980, 640}, true);
   ASSERT_NE(f.root, nullptr) << f.warnings();
   EXPECT_TRUE(f.find("provisional-pill")->property("visible").toBool());
-  EXPECT_TRUE(f.find("recap-subtitle")->property("text").toString().contains("Arena 3x6"));
+  EXPECT_TRUE(f.find("recap-subtitle")
+                  ->property("text")
+                  .toString()
+                  .contains(QString::fromUtf8("Arena\u00A03x6")));
 
   // The second player of the block has no level, K/D/A, items or augments.
   EXPECT_EQ(f.in_row(1, "level")->property("text").toString(), "En attente");
