@@ -69,8 +69,13 @@ struct JpegDecoder {
   std::longjmp(decoder->jump, 1);
 }
 
-// Warnings (a damaged or cut scan, decoded as far as it goes) are not errors.
-void jpeg_ignore_message(j_common_ptr, int) {}
+// A warning (damaged entropy data, a file that ends early) fails the decode at once, as an error
+// does: a cut download is not shown half grey, and a few hundred bytes that announce a huge
+// image stop at their end instead of costing the decode of every missing row. Trace messages
+// (level 0 and above) are dropped.
+void jpeg_message(j_common_ptr info, int level) {
+  if (level < 0) jpeg_fail(info);
+}
 
 void jpeg_watch_scans(j_common_ptr info) {
   auto* decoder = static_cast<JpegDecoder*>(info->client_data);
@@ -85,7 +90,7 @@ void jpeg_watch_scans(j_common_ptr info) {
 bool run_jpeg_decode(JpegDecoder& decoder, std::string_view bytes, Image& out) {
   decoder.info.err = jpeg_std_error(&decoder.errors);
   decoder.errors.error_exit = jpeg_fail;
-  decoder.errors.emit_message = jpeg_ignore_message;
+  decoder.errors.emit_message = jpeg_message;
   decoder.info.client_data = &decoder;
   if (setjmp(decoder.jump) != 0) {
     jpeg_destroy_decompress(&decoder.info);

@@ -30,9 +30,13 @@ void check_stored_match(std::string_view text) {
   auto payload = th::models::parse_stored_match(text);
   if (!payload.ok()) return;
   for (const auto& participant : payload->info.participants) {
-    // Every element kept is one well-formed value.
+    // Every element kept is one well-formed value, kept whole.
+    auto raw = th::json::decode<th::json::RawValue>(participant.text);
+    if (!raw.ok() || raw->text != participant.text) std::abort();
+    // Its puuid, when the generic reader takes the element: a member that no reader reads keeps
+    // only its grammar checked, so it may hold a number beyond the double range.
     auto value = th::json::parse_value(participant.text);
-    if (!value.ok()) std::abort();
+    if (!value.ok()) continue;
     const std::string* puuid = nullptr;
     if (const auto* member = value->find("puuid")) puuid = member->as_string();
     if (puuid == nullptr) continue;

@@ -84,6 +84,32 @@ TEST(ImageTest, DecodeRefusesOtherFormatsGarbageAndHugeSizes) {
   EXPECT_EQ(decode_image(png_header_only(8000, 8000)).error(), "image dimensions too large");
 }
 
+// A JPEG decodes only when its rows are all there: a cut download is refused, not shown with
+// its missing rows filled in; bytes after a whole image do not matter.
+TEST(ImageTest, JpegDecodesWholeOrNotAtAll) {
+  auto jpeg = encode_jpeg(gradient(64, 48, 3), 85);
+  ASSERT_TRUE(jpeg.ok());
+  const std::string& whole = *jpeg;
+  const struct {
+    std::string bytes;
+    bool decodes;
+  } cases[] = {
+      {whole, true},
+      {whole + std::string(40, '\0'), true},
+      {whole.substr(0, whole.size() - 2), false},  // cut just before its end marker
+      {whole.substr(0, whole.size() * 3 / 5), false},
+      {whole.substr(0, whole.find("\xFF\xDA")), false},  // no scan at all
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto decoded = decode_image(cases[i].bytes);
+    EXPECT_EQ(decoded.ok(), cases[i].decodes) << i << ": " << (decoded.ok() ? "" : decoded.error());
+    if (decoded.ok()) {
+      EXPECT_EQ(decoded->width, 64u);
+      EXPECT_EQ(decoded->height, 48u);
+    }
+  }
+}
+
 // Whatever a decode gives for the same bytes, it gives every time, whatever the memory it is
 // handed held before.
 TEST(ImageTest, DamagedJpegDecodesTheSameWhateverTheHeapHeld) {
