@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallyhorn.Theme
+import Tallyhorn.ViewKit
 import Tallyhorn.PageFrame
 import Tallyhorn.Statistics
 import Tallyhorn.ChampSelect
@@ -39,7 +40,11 @@ PageFrameItem {
         Item {
             id: header
             objectName: "page-header"
-            readonly property bool wrapped: left.width + 12 + right.width > header.width
+            // Where the account part and the status line go (LineFit.pageHeader).
+            readonly property var placement: LineFit.pageHeader(
+                header.width, tabs.width, accountHeader.minimumWidth, accountHeader.implicitWidth,
+                right.width)
+            readonly property bool wrapped: placement.statusBelow
             width: column.width
             height: header.wrapped ? left.height + 8 + right.height
                                    : Math.max(left.height, right.height)
@@ -50,11 +55,9 @@ PageFrameItem {
             Item {
                 id: left
                 objectName: "page-header-left"
-                readonly property real room: header.width - tabs.width - 12
-                readonly property bool below: room < accountHeader.minimumWidth
+                readonly property bool below: header.placement.accountBelow
                 y: header.wrapped ? 0 : (header.height - left.height) / 2
-                width: left.below ? Math.max(tabs.width, accountSlot.width)
-                                  : tabs.width + 12 + accountSlot.width
+                width: header.placement.leftWidth
                 height: left.below ? tabs.height + 8 + accountSlot.height
                                    : Math.max(tabs.height, accountSlot.height)
 
@@ -73,7 +76,7 @@ PageFrameItem {
                     height: accountHeader.height
                     AccountHeader {
                         id: accountHeader
-                        width: Math.min(implicitWidth, left.below ? header.width : left.room)
+                        width: header.placement.accountWidth
                         accountsModel: root.host.accounts
                     }
                 }

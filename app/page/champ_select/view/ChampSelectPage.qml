@@ -4,6 +4,7 @@ import Tallyhorn.CardGrid
 import Tallyhorn.CardLift
 import Tallyhorn.Stage
 import Tallyhorn.ChampSelect
+import Tallyhorn.ViewKit
 
 // The champion-select tab: in the page scroller, the column (up to 1264 px, centred) with the
 // banner the page gives, the crowd favourites' title with its count and the hand (or the status
@@ -162,7 +163,7 @@ Item {
                 Item {
                     id: controls
                     objectName: "others-controls"
-                    readonly property bool oneRow: search.width + 12 + sort.width <= width
+                    readonly property bool oneRow: LineFit.fitsOneLine([search.width, sort.width], 12, width)
                     visible: root.view.othersOpen
                     width: parent.width
                     height: oneRow ? Math.max(search.height, sort.height)
@@ -171,7 +172,7 @@ Item {
                         id: search
                         objectName: "others-search"
                         y: controls.oneRow ? (controls.height - height) / 2 : 0
-                        width: Math.max(150, Math.min(260, parent.width))
+                        width: LineFit.fittedWidth(parent.width, 150, 260)
                         text: root.view.othersSearch
                         placeholderText: root.view.othersPlaceholder
                         color: root.view.foreground

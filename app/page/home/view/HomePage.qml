@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic
 import Tallyhorn.CardGrid
 import Tallyhorn.CardLift
 import Tallyhorn.HomePage
+import Tallyhorn.ViewKit
 
 // The challenge home page: in one vertical scroller, the column (up to 1264 px, centred) with the
 // banner, then the notice while the statistics are missing, or the heading row ("Mes champions",
@@ -60,7 +61,8 @@ Item {
                 id: header
                 objectName: "home-header"
                 visible: root.view.body === 2
-                readonly property bool oneRow: titleGroup.implicitWidth + 12 + controls.naturalWidth <= width
+                readonly property bool oneRow: LineFit.fitsOneLine(
+                    [titleGroup.implicitWidth, controls.naturalWidth], 12, width)
                 width: column.width
                 height: oneRow ? Math.max(titleGroup.implicitHeight, controls.height)
                                : titleGroup.implicitHeight + 8 + controls.height
@@ -106,7 +108,7 @@ Item {
                             id: search
                             objectName: "card-search"
                             anchors.verticalCenter: parent.verticalCenter
-                            width: Math.max(150, Math.min(260, header.width - 300))
+                            width: LineFit.fittedWidth(header.width - 300, 150, 260)
                             text: root.view.searchText
                             placeholderText: root.view.searchPlaceholder
                             color: root.colors["foreground"]

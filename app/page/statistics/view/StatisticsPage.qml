@@ -167,7 +167,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
         // The spacer between them takes a gap of its own.
-        readonly property bool oneLine: stateFilter.width + 2 * spacing + 260 <= width
+        readonly property bool oneLine: LineFit.fitsOneLine([stateFilter.width, 0, 260], spacing, width)
         Item {
             // The tabs centred on the search's line.
             width: stateFilter.width
@@ -227,7 +227,7 @@ ColumnLayout {
         TextField {
             id: search
             objectName: "champion-search"
-            width: filters.oneLine ? 260 : Math.max(150, Math.min(260, filters.width))
+            width: filters.oneLine ? 260 : LineFit.fittedWidth(filters.width, 150, 260)
             placeholderText: root.pageModel.searchPlaceholder
             placeholderTextColor: root.colors["muted.foreground"]
             color: root.colors["foreground"]

@@ -15,6 +15,7 @@
 #include "tests/qt_support/qml_harness.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampSelectPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardLiftPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_StagePlugin)

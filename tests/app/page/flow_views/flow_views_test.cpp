@@ -25,6 +25,7 @@
 #include "tests/store/store_support.h"
 
 Q_IMPORT_QML_PLUGIN(Tallyhorn_ChampSelectPlugin)
+Q_IMPORT_QML_PLUGIN(Tallyhorn_ViewKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardGridPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_CardLiftPlugin)
 Q_IMPORT_QML_PLUGIN(Tallyhorn_StagePlugin)
