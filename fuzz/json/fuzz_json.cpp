@@ -108,9 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto record = th::json::decode<Record>(text);
   if (record.ok()) {
-    if (!value.ok()) std::abort();
+    // A member the record does not know is skipped with only its grammar checked: it may hold a
+    // number beyond the double range, which the generic parser refuses.
+    if (!value.ok() && value.error().message != "number out of range") std::abort();
     auto raw = th::json::parse_value(record->raw.text);
-    if (!record->raw.text.empty() && !raw.ok()) std::abort();
+    if (!record->raw.text.empty() && !raw.ok() && raw.error().message != "number out of range")
+      std::abort();
   } else {
     check_position(record.error(), text);
   }
