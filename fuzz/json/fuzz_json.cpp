@@ -90,6 +90,12 @@ void check_position(const th::json::Error& e, std::string_view text) {
   if (e.line == lines && e.column > text.size() - last) std::abort();
 }
 
+// What the generic parser refuses in a value that is well-formed JSON: the typed decoder skips a
+// member it does not know, and keeps a raw member, with only its grammar checked.
+bool refused_beyond_grammar(const th::json::Error& e) {
+  return e.message == "number out of range" || e.message == "lone leading surrogate in hex escape";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -108,11 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto record = th::json::decode<Record>(text);
   if (record.ok()) {
-    // A member the record does not know is skipped with only its grammar checked: it may hold a
-    // number beyond the double range, which the generic parser refuses.
-    if (!value.ok() && value.error().message != "number out of range") std::abort();
+    if (!value.ok() && !refused_beyond_grammar(value.error())) std::abort();
     auto raw = th::json::parse_value(record->raw.text);
-    if (!record->raw.text.empty() && !raw.ok() && raw.error().message != "number out of range")
+    if (!record->raw.text.empty() && !raw.ok() && !refused_beyond_grammar(raw.error()))
       std::abort();
   } else {
     check_position(record.error(), text);
