@@ -10,6 +10,7 @@
 #include "app/motion/motion_watch.h"
 #include "app/page/page.h"
 #include "core/store/store.h"
+#include "tests/app/page/page_support.h"
 #include "tests/store/store_support.h"
 
 namespace th {
@@ -17,10 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class NoJobs final : public PageJobs {
- public:
-  void start_account_refresh() override {}
-};
+using test::NoJobs;
 
 ChampionStats row(uint32_t id, std::string key, ChampionStatus status) {
   ChampionStats r;

@@ -16,6 +16,7 @@
 #include "core/statistics/loading.h"
 #include "core/store/store.h"
 #include "tests/app/page/home/home_store.h"
+#include "tests/app/page/page_support.h"
 #include "tests/store/store_support.h"
 
 namespace th {
@@ -23,10 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class NoJobs final : public PageJobs {
- public:
-  void start_account_refresh() override {}
-};
+using test::NoJobs;
 
 const AccountRow kMe{"puuid-me", "Moi", "EUW"};
 const AccountRow kFriend{"puuid-ami", "\u00c9lodie", "Fr1"};

@@ -7,14 +7,12 @@
 #include "app/page/qt/page_host.h"
 #include "core/riot/riot_client.h"
 #include "core/store/store.h"
+#include "tests/app/page/page_support.h"
 
 namespace th::test {
 namespace {
 
-class NoJobs final : public PageJobs {
- public:
-  void start_account_refresh() override {}
-};
+using test::NoJobs;
 
 std::filesystem::path make_folder() {
   char pattern[] = "/tmp/th-qml-smoke-XXXXXX";

@@ -20,6 +20,7 @@
 #include "core/store/directory.h"
 #include "core/store/store.h"
 #include "tests/app/card_images/gradient_art.h"
+#include "tests/app/page/page_support.h"
 #include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
@@ -36,10 +37,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class NoJobs final : public PageJobs {
- public:
-  void start_account_refresh() override {}
-};
+using test::NoJobs;
 
 const AccountRow kMe{"puuid-me", "Moi", "EUW"};
 constexpr int kWidth = 1280;

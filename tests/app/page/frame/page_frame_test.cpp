@@ -9,6 +9,7 @@
 #include "app/motion/motion_watch.h"
 #include "app/page/frame/page_frame_item.h"
 #include "core/store/store.h"
+#include "tests/app/page/page_support.h"
 #include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
 
@@ -17,10 +18,7 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_PageFramePlugin)
 namespace th::test {
 namespace {
 
-class NoJobs final : public PageJobs {
- public:
-  void start_account_refresh() override {}
-};
+using test::NoJobs;
 
 class PageFrameTest : public ::testing::Test {
  protected:

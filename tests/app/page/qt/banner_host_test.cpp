@@ -11,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/card_order/card_order.h"
 #include "app/motion/motion_watch.h"
 #include "app/page/qt/page_host.h"
 #include "app/theme/palette.h"
@@ -19,6 +18,7 @@
 #include "core/statistics/loading.h"
 #include "core/store/store.h"
 #include "tests/app/page/home/home_store.h"
+#include "tests/app/page/page_support.h"
 #include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
@@ -28,10 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class NoJobs final : public PageJobs {
- public:
-  void start_account_refresh() override {}
-};
+using test::NoJobs;
 
 const AccountRow kMe{"puuid-me", "Moi", "EUW"};
 // 40 champions, the first 6 validated.
@@ -77,13 +74,7 @@ class BannerHostTest : public ::testing::Test {
     page.current_season_label = test::kHomeSeasonName;
     apply_statistics();
     // The ring, the banner and the cards as the statistics flow pushes them.
-    if (page.ring.ticks()->empty()) {
-      page.rebuild_ring_data();
-      if (const auto* rows = page.home_rows())
-        page.home_card_order = order_cards(*rows, page.champion_sort);
-      page.rebuild_home_cards();
-      page.refilter_home_cards();
-    }
+    test::push_home_cards(page);
     QObject* root = harness_.load(QUrl("qrc:/Tallyhorn/Page/PageView.qml"),
                                   {{"host", QVariant::fromValue(host_.get())}});
     ASSERT_NE(root, nullptr) << harness_.warnings().join("\n").toStdString();

@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "app/card_grid/view/card_grid_view.h"
-#include "app/card_order/card_order.h"
 #include "app/motion/motion_watch.h"
 #include "app/page/qt/page_host.h"
 #include "core/statistics/loading.h"
 #include "core/store/store.h"
 #include "tests/app/page/home/home_store.h"
+#include "tests/app/page/page_support.h"
 #include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
@@ -22,10 +22,7 @@
 namespace th {
 namespace {
 
-class NoJobs final : public PageJobs {
- public:
-  void start_account_refresh() override {}
-};
+using test::NoJobs;
 
 const AccountRow kMe{"puuid-me", "Moi", "EUW"};
 
@@ -72,13 +69,7 @@ struct HostScene {
     host->apply_message(msg::Statistics{true, 5000, std::move(result).value(),
                                         page.statistics_generation, std::nullopt});
     // The ring, the banner and the cards as the statistics flow pushes them.
-    if (page.ring.ticks()->empty()) {
-      page.rebuild_ring_data();
-      if (const auto* rows = page.home_rows())
-        page.home_card_order = order_cards(*rows, page.champion_sort);
-      page.rebuild_home_cards();
-      page.refilter_home_cards();
-    }
+    test::push_home_cards(page);
     QObject* obj = harness.load(QUrl("qrc:/Tallyhorn/Page/PageView.qml"),
                                 {{"host", QVariant::fromValue(host.get())}});
     EXPECT_NE(obj, nullptr) << harness.warnings().join("\n").toStdString();

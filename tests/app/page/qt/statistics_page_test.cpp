@@ -12,6 +12,7 @@
 #include "app/page/qt/page_host.h"
 #include "app/theme/qt/theme_object.h"
 #include "core/store/store.h"
+#include "tests/app/page/page_support.h"
 #include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
@@ -25,10 +26,7 @@ const AccountRow kMe{"puuid-me", "Moi", "EUW"};
 constexpr int64_t kFirst = 1'741'132'800'000;
 constexpr int64_t kNow = 1'770'000'000'000;
 
-class NoJobs final : public PageJobs {
- public:
-  void start_account_refresh() override {}
-};
+using test::NoJobs;
 
 class StatisticsPageTest : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 #include "core/statistics/loading.h"
 #include "core/store/store.h"
 #include "tests/app/page/home/home_store.h"
+#include "tests/app/page/page_support.h"
 #include "tests/qt_support/program_fonts.h"
 #include "tests/qt_support/qml_harness.h"
 #include "tests/store/store_support.h"
@@ -38,10 +39,7 @@ Q_IMPORT_QML_PLUGIN(Tallyhorn_ThemePlugin)
 namespace th {
 namespace {
 
-class NoJobs final : public PageJobs {
- public:
-  void start_account_refresh() override {}
-};
+using test::NoJobs;
 
 const AccountRow kMe{"puuid-me", "Moi", "EUW"};
 
