@@ -146,7 +146,8 @@ std::optional<BlockRow> store_end_of_game_block(MatchStore& store, const EndOfGa
   state->last_block_game = game_id;
   state->no_open_blocks = false;
   ++state->block_intake;
-  state->block_pass_window_end = add_saturated(received_at_ms, kBlockPassWindowMs);
+  state->block_pass_window_end =
+      std::max(state->block_pass_window_end, add_saturated(received_at_ms, kBlockPassWindowMs));
   const int64_t expiry = add_saturated(received_at_ms, kBlockExpiryMs);
   state->block_expiry_due =
       state->block_expiry_due ? std::min(*state->block_expiry_due, expiry) : expiry;
@@ -311,11 +312,12 @@ bool resolve_end_of_game_block(MatchStore& store, const BlockRow& row,
 }
 
 RecordIntake intake_end_of_game_record(MatchStore& store, const EndOfGameRecord& record,
-                                       int64_t now_ms, const RecordedMatchCallback& on_record) {
+                                       int64_t received_at_ms, int64_t now_ms,
+                                       const RecordedMatchCallback& on_record) {
   std::optional<EndOfGameBlock> block = parse_end_of_game_block(record.raw);
   const std::optional<uint64_t> game_id =
       block ? std::optional<uint64_t>(block->game_id) : std::nullopt;
-  std::optional<BlockRow> row = store_end_of_game_block(store, record, game_id, now_ms);
+  std::optional<BlockRow> row = store_end_of_game_block(store, record, game_id, received_at_ms);
   if (!row) return {};  // stored already
   {
     auto state = store.state.lock();

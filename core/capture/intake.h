@@ -46,7 +46,8 @@ inline constexpr std::string_view kOpenBlocksQuery =
 // Stores a received block as an open row. `game_id` is the block's when it parsed; without one
 // no duplicate test is made. None when the same block (game id and signed-in Riot ID) is stored
 // already; otherwise the row, without `id` when the database refused it (the failure is then the
-// last sync issue).
+// last sync issue). The block-pass window runs 30 minutes past `received_at_ms`, never ending
+// sooner than a newer block's: a record held through a refusal is stored with its older time.
 std::optional<BlockRow> store_end_of_game_block(MatchStore& store, const EndOfGameRecord& record,
                                                 std::optional<uint64_t> game_id,
                                                 int64_t received_at_ms);
@@ -82,8 +83,9 @@ void note_provisional_match(MatchStore& store, std::string_view puuid, std::stri
 uint32_t default_team_count(uint32_t queue_id);
 
 // The watch pass's intake of a record taken from the store's held records or from the client:
-// stores it with `now_ms` as its received time, moves the next block pass at least 20 s on, and
-// resolves the stored row.
+// stores it with `received_at_ms` (a held record's first store, else the pass's `now_ms`), moves
+// the next block pass at least 20 s past `now_ms`, and resolves the stored row at `now_ms` (its
+// pending fetch and whether its game is reported, which a game held over 30 minutes is not).
 struct RecordIntake {
   bool inserted = false;  // a new provisional match was inserted
   // The database refused the row and the resolution recorded nothing: the record is to be kept
@@ -94,6 +96,7 @@ struct RecordIntake {
   bool operator==(const RecordIntake&) const = default;
 };
 RecordIntake intake_end_of_game_record(MatchStore& store, const EndOfGameRecord& record,
-                                       int64_t now_ms, const RecordedMatchCallback& on_record);
+                                       int64_t received_at_ms, int64_t now_ms,
+                                       const RecordedMatchCallback& on_record);
 
 }  // namespace th

@@ -21,6 +21,14 @@ namespace th {
 // many games); past that the oldest is dropped.
 inline constexpr std::size_t kHeldEndOfGameRecords = 32;
 
+// A received end-of-game record that the database refused, with the time of its first store: it
+// is stored later with that time, so its game keeps its own start and report window.
+struct HeldEndOfGameRecord {
+  EndOfGameRecord record;
+  int64_t received_at_ms = 0;  // ms since 1970 UTC
+  bool operator==(const HeldEndOfGameRecord&) const = default;
+};
+
 // A provisional match whose Riot record is still to be fetched.
 struct PendingFetch {
   std::string puuid;
@@ -84,7 +92,7 @@ struct StoreState {
   std::optional<std::string> refreshed_riot_id;
   // Received end-of-game records that the database refused, oldest first, each waiting for a
   // watch pass to store it; at most kHeldEndOfGameRecords.
-  std::deque<EndOfGameRecord> end_of_game;
+  std::deque<HeldEndOfGameRecord> end_of_game;
   std::optional<std::string> remembered_riot_id;
   std::optional<AccountRow> active_account;
   std::optional<ProgressionCounter> progression_counter;

@@ -45,15 +45,15 @@ void drop_oldest_held_records(StoreState& state) {
 
 }  // namespace
 
-void hold_end_of_game_record(MatchStore& store, EndOfGameRecord record) {
+void hold_end_of_game_record(MatchStore& store, HeldEndOfGameRecord record) {
   auto state = store.state.lock();
   state->end_of_game.push_back(std::move(record));
   drop_oldest_held_records(*state);
 }
 
-void return_end_of_game_records(MatchStore& store, std::deque<EndOfGameRecord> records) {
+void return_end_of_game_records(MatchStore& store, std::deque<HeldEndOfGameRecord> records) {
   auto state = store.state.lock();
-  for (EndOfGameRecord& held : state->end_of_game) records.push_back(std::move(held));
+  for (HeldEndOfGameRecord& held : state->end_of_game) records.push_back(std::move(held));
   state->end_of_game = std::move(records);
   drop_oldest_held_records(*state);
 }

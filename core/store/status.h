@@ -34,13 +34,13 @@ SyncIssue record_sync_issue(MatchStore& store, SyncIssue issue);
 // Clears the last issue; a LastGameNotYetAvailable issue stays unless `include_pending_game`.
 void clear_sync_issue(MatchStore& store, bool include_pending_game);
 
-// Keeps a received end-of-game record that the database refused, after those kept already; past
-// kHeldEndOfGameRecords the oldest is dropped.
-void hold_end_of_game_record(MatchStore& store, EndOfGameRecord record);
+// Keeps a received end-of-game record that the database refused, with the time of its first
+// store, after those kept already; past kHeldEndOfGameRecords the oldest is dropped.
+void hold_end_of_game_record(MatchStore& store, HeldEndOfGameRecord record);
 
 // Puts records taken from `end_of_game` and still refused back in front of those kept since
 // (they were received first), in their order; past kHeldEndOfGameRecords the oldest are dropped.
-void return_end_of_game_records(MatchStore& store, std::deque<EndOfGameRecord> records);
+void return_end_of_game_records(MatchStore& store, std::deque<HeldEndOfGameRecord> records);
 
 // Blocks until no pass runs and no watched game awaits import. No time-out: the condition is
 // tested again each time a pass ends.

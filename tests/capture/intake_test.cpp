@@ -455,7 +455,7 @@ TEST_F(Intake, RefusedRecordIsToBeKept) {
              "CREATE TRIGGER refuse BEFORE INSERT ON end_of_game_blocks "
              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   const EndOfGameRecord open_block = record(block_text(kGame, R"("queueId":1700)", {}));
-  EXPECT_EQ(intake_end_of_game_record(*store, open_block, kReceived, report),
+  EXPECT_EQ(intake_end_of_game_record(*store, open_block, kReceived, kReceived, report),
             (RecordIntake{false, true}));
   {
     auto state = store->state.lock();
@@ -466,20 +466,33 @@ TEST_F(Intake, RefusedRecordIsToBeKept) {
   // Recorded as a provisional match from the record alone: nothing to keep.
   const EndOfGameRecord recorded =
       record(block_text(kGame + 2, R"("queueId":1700,"platformId":"EUW1")", arena_players(1, 8)));
-  EXPECT_EQ(intake_end_of_game_record(*store, recorded, kReceived, report),
+  EXPECT_EQ(intake_end_of_game_record(*store, recorded, kReceived, kReceived, report),
             (RecordIntake{true, false}));
 
   // A game id the table cannot hold would never be stored: not to be kept.
   const EndOfGameRecord huge = record(block_text(18446744073709551615u, "", {}));
-  EXPECT_EQ(intake_end_of_game_record(*store, huge, kReceived, report), RecordIntake{});
+  EXPECT_EQ(intake_end_of_game_record(*store, huge, kReceived, kReceived, report), RecordIntake{});
 
-  // Once the database takes rows again, the record is stored and resolved.
+  // Once the database takes rows again, the record is stored with its own received time and
+  // resolved; the next block pass follows the pass's time, and the block-pass window of a newer
+  // block stored meanwhile stays.
   test::exec(*store, "DROP TRIGGER refuse;");
-  EXPECT_EQ(intake_end_of_game_record(*store, open_block, kReceived, report), RecordIntake{});
-  EXPECT_EQ(block_rows(), std::vector<std::string>{"7012345678|Moi#EUW|NULL|0|1"});
+  const int64_t later = kReceived + 40 * 60'000;
+  ASSERT_TRUE(store_block(record(block_text(kGame + 3, R"("queueId":1700)", {})), later));
+  EXPECT_EQ(intake_end_of_game_record(*store, open_block, kReceived, later, report),
+            RecordIntake{});
+  EXPECT_EQ(rows("SELECT game_id, received_at_ms, done FROM end_of_game_blocks ORDER BY id"),
+            (std::vector<std::string>{fill("{}|{}|0", kGame + 3, later),
+                                      fill("{}|{}|0", kGame, kReceived)}));
+  {
+    auto state = store->state.lock();
+    EXPECT_EQ(state->next_block_pass_at, later + 20'000);
+    EXPECT_EQ(state->block_pass_window_end, later + 1'800'000);
+  }
   // Stored already: dropped.
-  EXPECT_EQ(intake_end_of_game_record(*store, open_block, kReceived, report), RecordIntake{});
-  EXPECT_EQ(block_rows().size(), 1u);
+  EXPECT_EQ(intake_end_of_game_record(*store, open_block, kReceived, later, report),
+            RecordIntake{});
+  EXPECT_EQ(block_rows().size(), 2u);
   EXPECT_TRUE(store->state.lock()->end_of_game.empty());
 }
 

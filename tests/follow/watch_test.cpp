@@ -324,8 +324,8 @@ TEST_F(Watch, OpenBlockOfExactlySevenDaysIsKept) {
 
 TEST_F(Watch, RecordKeptInTheStoreIsStoredAndResolved) {
   signed_in_and_active();
-  store->state.lock()->end_of_game.push_back(
-      EndOfGameRecord{arena_block(kGame, 1), std::string(kMe), std::string("Moi#EUW")});
+  store->state.lock()->end_of_game.push_back(HeldEndOfGameRecord{
+      EndOfGameRecord{arena_block(kGame, 1), std::string(kMe), std::string("Moi#EUW")}, kNow});
   EXPECT_TRUE(pass(signed_in(), kNow));
   EXPECT_TRUE(store->state.lock()->end_of_game.empty());
   EXPECT_EQ(rows("SELECT match_id, placement, win, started_at_ms, provisional FROM matches"),
@@ -336,8 +336,8 @@ TEST_F(Watch, RecordKeptInTheStoreIsStoredAndResolved) {
   EXPECT_EQ(store->state.lock()->next_block_pass_at, kNow + 20'000);
 
   // The same block again: dropped.
-  store->state.lock()->end_of_game.push_back(
-      EndOfGameRecord{arena_block(kGame, 1), std::string(kMe), std::string("Moi#EUW")});
+  store->state.lock()->end_of_game.push_back(HeldEndOfGameRecord{
+      EndOfGameRecord{arena_block(kGame, 1), std::string(kMe), std::string("Moi#EUW")}, kNow});
   EXPECT_FALSE(pass(signed_in(), kNow + 1000));
   EXPECT_EQ(rows("SELECT count(*) FROM end_of_game_blocks"), std::vector<std::string>{"1"});
   EXPECT_EQ(records.size(), 1u);
@@ -386,6 +386,90 @@ TEST_F(Watch, RecordsRefusedOverSeveralGamesAreAllStoredOnceTheDatabaseTakesThem
             (std::vector<std::string>{std::string(kMatchId) + "|4|1", "EUW1_7100000043|1|1"}));
   EXPECT_EQ(rows("SELECT game_id FROM end_of_game_blocks ORDER BY id"),
             (std::vector<std::string>{std::to_string(kGame), std::to_string(kGame + 1)}));
+}
+
+// Two games of 1500 s ended 15 s apart while the database refuses them: each is stored, once the
+// database takes rows again, with its own receipt on the event socket, so each provisional row
+// starts at that receipt minus the game's length, and a game held more than 30 minutes is not
+// reported. The next block pass and the pending fetches follow the pass's time; a newer game
+// stored meanwhile keeps its block-pass window.
+TEST_F(Watch, RecordsHeldThroughARefusalKeepTheirReceivedTime) {
+  struct Case {
+    const char* name;
+    int64_t back_after_ms;  // from the first game's receipt
+    bool newer_game;        // a third game is stored on the event socket before the pass
+    std::vector<bool> reported;
+  };
+  const Case cases[] = {
+      {"back a minute later", kMinute, false, {true, true}},
+      {"back 30 min 10 s later, after a newer game", 30 * kMinute + 10'000, true, {false, true}},
+      {"back 31 min later", 31 * kMinute, false, {false, false}},
+      {"back 31 min later, after a newer game", 31 * kMinute, true, {false, false}},
+  };
+  signed_in_and_active();
+  league->set_json(test::kSummonerPath, R"({"gameName":"Moi","tagLine":"EUW","puuid":"puuid-me"})");
+  ASSERT_TRUE(store->league_client->current_summoner().ok());
+  store->league_client->wait_for_events(20s);  // connects and subscribes
+  ASSERT_TRUE(league->wait_for_event_frames(7, 20s));
+
+  uint64_t game = kGame;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t games[] = {game, game + 1, game + 2};
+    const auto match_id = [](uint64_t g) { return fill("EUW1_{}", g); };
+    game += 3;
+    exec(*store,
+         "CREATE TRIGGER full_blocks BEFORE INSERT ON end_of_game_blocks "
+         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+         "CREATE TRIGGER full_matches BEFORE INSERT ON matches "
+         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+    const int64_t first = clock.wall_ms();
+    const int64_t received[] = {first, first + 15'000};
+    for (size_t i = 0; i < 2; ++i) {
+      clock.advance(Millis(received[i] - clock.wall_ms()));
+      league->push_event(test::kEndOfGameEvent, arena_block(games[i], 2));
+      ASSERT_TRUE(pump_client_events(*store, clock));
+    }
+    // A pass while the database still refuses keeps both records.
+    clock.advance(5s);
+    pass(signed_in(), clock.wall_ms());
+    ASSERT_EQ(store->state.lock()->end_of_game.size(), 2u);
+
+    exec(*store, "DROP TRIGGER full_blocks; DROP TRIGGER full_matches;");
+    const int64_t now = first + c.back_after_ms;
+    clock.advance(Millis(now - clock.wall_ms()));
+    std::vector<std::string> expected_rows;
+    std::vector<std::string> expected_reports;
+    if (c.newer_game) {
+      league->push_event(test::kEndOfGameEvent, arena_block(games[2], 2));
+      ASSERT_TRUE(pump_client_events(*store, clock));
+      expected_reports.push_back(match_id(games[2]));
+    }
+    records.clear();
+    EXPECT_TRUE(pass(signed_in(), now));
+
+    for (size_t i = 0; i < 2; ++i) {
+      expected_rows.push_back(fill("{}|{}", match_id(games[i]), received[i] - 1'500'000));
+      if (c.reported[i]) expected_reports.push_back(match_id(games[i]));
+    }
+    if (c.newer_game) expected_rows.push_back(fill("{}|{}", match_id(games[2]), now - 1'500'000));
+    EXPECT_EQ(rows(fill("SELECT match_id, started_at_ms FROM matches WHERE match_id >= '{}' "
+                        "AND provisional = 1 ORDER BY match_id",
+                        match_id(games[0]))),
+              expected_rows);
+    std::vector<std::string> reports;
+    for (const RecordedMatch& r : records) reports.push_back(r.match_id);
+    EXPECT_EQ(reports, expected_reports);
+    auto state = store->state.lock();
+    EXPECT_TRUE(state->end_of_game.empty());
+    EXPECT_EQ(state->next_block_pass_at, now + 20'000);
+    EXPECT_EQ(state->block_pass_window_end, (c.newer_game ? now : received[1]) + 30 * kMinute);
+    for (const PendingFetch& fetch : state->pending_fetches) {
+      EXPECT_EQ(fetch.next_try, now + 20'000) << fetch.match_id;
+    }
+    EXPECT_EQ(state->pending_fetches.size(), c.newer_game ? 3u : 2u);
+    state->pending_fetches.clear();
+  }
 }
 
 TEST_F(Watch, BlockAskedOfTheClientAtTheGameEndLinksTheWatchedGame) {

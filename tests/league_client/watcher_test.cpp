@@ -274,19 +274,22 @@ TEST_F(WatcherTest, PushedBlockBecomesAnOpenRow) {
   test::exec(*store,
              "CREATE TRIGGER refuse BEFORE INSERT ON end_of_game_blocks "
              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-  // Refused again for the next game: both records wait, oldest first.
+  // Refused again for the next game: both records wait, oldest first, each with its receipt.
   const std::string next = R"({"gameId":7012345679})";
   const std::string last = R"({"gameId":7012345680})";
+  const int64_t first = clock.wall_ms();
   for (const std::string& text : {next, last}) {
     fake().push_event(kEndOfGameEvent, text);
     EXPECT_TRUE(pump_client_events(*store, clock));
+    clock.advance(15s);
   }
   EXPECT_EQ(block_rows().size(), 1u);
   auto state = store->state.lock();
   EXPECT_EQ(state->end_of_game,
-            (std::deque<EndOfGameRecord>{
-                EndOfGameRecord{next, std::string("puuid-me"), std::string("Moi#EUW")},
-                EndOfGameRecord{last, std::string("puuid-me"), std::string("Moi#EUW")}}));
+            (std::deque<HeldEndOfGameRecord>{
+                {EndOfGameRecord{next, std::string("puuid-me"), std::string("Moi#EUW")}, first},
+                {EndOfGameRecord{last, std::string("puuid-me"), std::string("Moi#EUW")},
+                 first + 15'000}}));
   EXPECT_EQ(state->next_block_pass_at, 5);
   EXPECT_EQ(state->last_issue, SyncIssue::failed("Erreur de stockage : refused"));
 }

@@ -157,20 +157,22 @@ TEST_F(StatusTest, WaitUntilIdleWaitsAcrossPassesWhileAGameIsWatched) {
 
 TEST_F(StatusTest, RefusedEndOfGameRecordsAreKeptOldestFirstUpToTheLimit) {
   const auto held = [](size_t i) {
-    return EndOfGameRecord{fill("{{\"gameId\":{}}}", i), std::nullopt, std::nullopt};
+    return HeldEndOfGameRecord{
+        EndOfGameRecord{fill("{{\"gameId\":{}}}", i), std::nullopt, std::nullopt},
+        static_cast<int64_t>(i)};
   };
   for (size_t i = 0; i < 3; ++i) hold_end_of_game_record(*store_, held(i));
   // Taken by a pass that could store only the first: the rest go back before a newer one.
-  std::deque<EndOfGameRecord> taken = std::exchange(store_->state.lock()->end_of_game, {});
+  std::deque<HeldEndOfGameRecord> taken = std::exchange(store_->state.lock()->end_of_game, {});
   hold_end_of_game_record(*store_, held(3));
   taken.pop_front();
   return_end_of_game_records(*store_, std::move(taken));
   EXPECT_EQ(store_->state.lock()->end_of_game,
-            (std::deque<EndOfGameRecord>{held(1), held(2), held(3)}));
+            (std::deque<HeldEndOfGameRecord>{held(1), held(2), held(3)}));
 
   // Past the limit the oldest go, whichever way the records come back.
   for (size_t i = 4; i < kHeldEndOfGameRecords + 3; ++i) hold_end_of_game_record(*store_, held(i));
-  std::deque<EndOfGameRecord> expected;
+  std::deque<HeldEndOfGameRecord> expected;
   for (size_t i = 3; i < kHeldEndOfGameRecords + 3; ++i) expected.push_back(held(i));
   EXPECT_EQ(store_->state.lock()->end_of_game, expected);
   return_end_of_game_records(*store_, {held(0)});

@@ -185,10 +185,11 @@ void run_block_pass(MatchStore& store, int64_t now_ms, const RecordedMatchCallba
 // Step 8: the records the store kept, oldest first; without any, a record received by the
 // client's event socket, or asked of the client when a watched Arena game has just ended and its
 // block is not known to be stored. A record the database refuses again goes back with those not
-// tried yet (the database refuses them too, most likely), in front of any kept meanwhile.
+// tried yet (the database refuses them too, most likely), in front of any kept meanwhile. A kept
+// record is stored with the time of its first store; one taken here with `now_ms`.
 void take_end_of_game_record(MatchStore& store, int64_t now_ms, const GameEnd& end,
                              const RecordedMatchCallback& on_record, uint64_t& changes) {
-  std::deque<EndOfGameRecord> records;
+  std::deque<HeldEndOfGameRecord> records;
   std::optional<uint64_t> last_block_game;
   {
     auto state = store.state.lock();
@@ -201,11 +202,12 @@ void take_end_of_game_record(MatchStore& store, int64_t now_ms, const GameEnd& e
         (!end.ended_game || !last_block_game || *last_block_game != *end.ended_game)) {
       record = store.league_client->fetch_end_of_game();
     }
-    if (record) records.push_back(std::move(*record));
+    if (record) records.push_back(HeldEndOfGameRecord{std::move(*record), now_ms});
   }
   while (!records.empty()) {
+    const HeldEndOfGameRecord& held = records.front();
     const RecordIntake intake =
-        intake_end_of_game_record(store, records.front(), now_ms, on_record);
+        intake_end_of_game_record(store, held.record, held.received_at_ms, now_ms, on_record);
     if (intake.inserted) ++changes;
     if (intake.refused) break;
     records.pop_front();

@@ -144,7 +144,7 @@ bool pump_client_events(MatchStore& store, Clock& clock) {
   if (row->id) {
     store.state.lock()->next_block_pass_at = std::numeric_limits<int64_t>::min();
   } else {
-    hold_end_of_game_record(store, std::move(*record));
+    hold_end_of_game_record(store, HeldEndOfGameRecord{std::move(*record), received_at_ms});
   }
   return true;
 }
