@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// jerror.h after jpeglib.h: its message codes.
+#include <jerror.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -69,12 +71,54 @@ struct JpegDecoder {
   std::longjmp(decoder->jump, 1);
 }
 
-// A warning (damaged entropy data, a file that ends early) fails the decode at once, as an error
-// does: a cut download is not shown half grey, and a few hundred bytes that announce a huge
-// image stop at their end instead of costing the decode of every missing row. Trace messages
-// (level 0 and above) are dropped.
+// Whether a warning means image data that is missing or damaged. libjpeg goes on after such a
+// warning with made-up data (a cut file ends with a fake end marker and grey rows); the other
+// warnings (an unknown JFIF revision or Adobe transform code, stray bytes between two header
+// segments, a bad ICC segment) leave the image whole.
+bool warning_damages_image(const JpegDecoder& decoder) {
+  switch (decoder.errors.msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+#if JPEG_LIB_VERSION >= 70 || defined(D_ARITH_CODING_SUPPORTED)
+    case JWRN_ARITH_BAD_CODE:
+#endif
+    case JWRN_BOGUS_PROGRESSION:
+      return true;
+    case JWRN_EXTRANEOUS_DATA:
+      // From the first scan on, bytes skipped before a marker were part of the image data.
+      return decoder.info.input_scan_number > 0;
+    default:
+      return false;
+  }
+}
+
+// A warning that the image data is damaged fails the decode at once, as an error does: a cut
+// download is not shown half grey, and a few hundred bytes that announce a huge image stop at
+// their end instead of costing the decode of every missing row. Other warnings and trace
+// messages (level 0 and above) are dropped.
 void jpeg_message(j_common_ptr info, int level) {
-  if (level < 0) jpeg_fail(info);
+  if (level < 0 && warning_damages_image(*static_cast<JpegDecoder*>(info->client_data))) {
+    jpeg_fail(info);
+  }
+}
+
+// Four-channel CMYK rows, decoded in place into RGB (the image keeps its first three quarters).
+// Adobe's files store the inks inverted (255: no ink), the values a channel of light has; other
+// files store the inks themselves.
+void cmyk_to_rgb(Image& image, bool inverted) {
+  const size_t n = static_cast<size_t>(image.width) * image.height;
+  uint8_t* p = image.pixels.data();
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* in = p + i * 4;
+    unsigned light[4];
+    for (int c = 0; c < 4; ++c) light[c] = inverted ? in[c] : 255u - in[c];
+    uint8_t* rgb = p + i * 3;  // never past `in`: written after it is read
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>((light[c] * light[3] + 127) / 255);
+  }
+  image.pixels.resize(n * 3);
+  image.channels = 3;
 }
 
 void jpeg_watch_scans(j_common_ptr info) {
@@ -107,9 +151,14 @@ bool run_jpeg_decode(JpegDecoder& decoder, std::string_view bytes, Image& out) {
     jpeg_destroy_decompress(&decoder.info);
     return false;
   }
-  // Grey stays one channel; every other colour space comes out as RGB (or fails, for the CMYK
-  // forms libjpeg does not turn into RGB).
-  decoder.info.out_color_space = decoder.info.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  // Grey stays one channel; CMYK and YCCK come out as CMYK, turned into RGB at the end; every
+  // other colour space comes out as RGB.
+  const bool cmyk =
+      decoder.info.jpeg_color_space == JCS_CMYK || decoder.info.jpeg_color_space == JCS_YCCK;
+  const bool inverted = decoder.info.saw_Adobe_marker != FALSE;
+  decoder.info.out_color_space = decoder.info.num_components == 1 ? JCS_GRAYSCALE
+                                 : cmyk                           ? JCS_CMYK
+                                                                  : JCS_RGB;
   jpeg_start_decompress(&decoder.info);
   const uint32_t width = decoder.info.output_width;
   const uint32_t height = decoder.info.output_height;
@@ -130,6 +179,7 @@ bool run_jpeg_decode(JpegDecoder& decoder, std::string_view bytes, Image& out) {
   // What follows the last row (up to the end marker) is not read: bytes after a whole image do
   // not make it fail.
   jpeg_destroy_decompress(&decoder.info);
+  if (whole && cmyk && out.channels == 4) cmyk_to_rgb(out, inverted);
   return whole;
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/splash/resample.h"
@@ -84,28 +87,79 @@ TEST(ImageTest, DecodeRefusesOtherFormatsGarbageAndHugeSizes) {
   EXPECT_EQ(decode_image(png_header_only(8000, 8000)).error(), "image dimensions too large");
 }
 
+// The picture of the JPEG files of tests/data/images (written by tools/jpeg_fixtures): 64 × 48,
+// red on its left half, (0, 64, 128) on its right.
+Image halves() {
+  Image img = blank_image(64, 48, 3);
+  for (uint32_t y = 0; y < 48; ++y) {
+    for (uint32_t x = 0; x < 64; ++x) {
+      uint8_t* p = img.pixels.data() + (static_cast<size_t>(y) * 64 + x) * 3;
+      const uint8_t rgb[3] = {static_cast<uint8_t>(x < 32 ? 255 : 0),
+                              static_cast<uint8_t>(x < 32 ? 0 : 64),
+                              static_cast<uint8_t>(x < 32 ? 0 : 128)};
+      std::copy_n(rgb, 3, p);
+    }
+  }
+  return img;
+}
+
+std::string image_file(const std::string& name) {
+  auto read = read_file(std::string(TH_TEST_DATA_DIR) + "/images/" + name);
+  EXPECT_TRUE(read.ok()) << name;
+  return read.ok() ? *read : std::string();
+}
+
 // A JPEG decodes only when its rows are all there: a cut download is refused, not shown with
-// its missing rows filled in; bytes after a whole image do not matter.
+// its missing rows filled in, and so is a file whose image data libjpeg skipped bytes of. Bytes
+// after a whole image and the warnings that leave the image whole (stray bytes between header
+// segments, an unknown JFIF revision or Adobe transform code) do not matter. CMYK and YCCK
+// files come out as RGB, Adobe's with their inks stored inverted.
 TEST(ImageTest, JpegDecodesWholeOrNotAtAll) {
-  auto jpeg = encode_jpeg(gradient(64, 48, 3), 85);
+  auto jpeg = encode_jpeg(halves(), 90);
   ASSERT_TRUE(jpeg.ok());
   const std::string& whole = *jpeg;
-  const struct {
+  struct Case {
+    std::string name;
     std::string bytes;
     bool decodes;
-  } cases[] = {
-      {whole, true},
-      {whole + std::string(40, '\0'), true},
-      {whole.substr(0, whole.size() - 2), false},  // cut just before its end marker
-      {whole.substr(0, whole.size() * 3 / 5), false},
-      {whole.substr(0, whole.find("\xFF\xDA")), false},  // no scan at all
   };
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    auto decoded = decode_image(cases[i].bytes);
-    EXPECT_EQ(decoded.ok(), cases[i].decodes) << i << ": " << (decoded.ok() ? "" : decoded.error());
-    if (decoded.ok()) {
-      EXPECT_EQ(decoded->width, 64u);
-      EXPECT_EQ(decoded->height, 48u);
+  std::vector<Case> cases = {
+      {"whole", whole, true},
+      {"bytes after its end", whole + std::string(40, '\0'), true},
+      {"no scan at all", whole.substr(0, whole.find("\xFF\xDA")), false},
+      {"stray bytes before its quantisation tables", image_file("stray-bytes.jpg"), true},
+      {"JFIF revision 2.01", image_file("jfif-2.jpg"), true},
+      {"unknown Adobe transform code", image_file("adobe-transform.jpg"), true},
+      {"Adobe CMYK", image_file("adobe-cmyk.jpg"), true},
+      {"Adobe YCCK", image_file("adobe-ycck.jpg"), true},
+      {"CMYK without an Adobe segment", image_file("plain-cmyk.jpg"), true},
+      {"progressive", image_file("progressive.jpg"), true},
+      {"stray bytes between two scans", image_file("stray-bytes-between-scans.jpg"), false},
+  };
+  const std::vector<std::pair<std::string, std::string>> cut = {
+      {"whole", whole},
+      {"progressive", image_file("progressive.jpg")},
+      {"Adobe CMYK", image_file("adobe-cmyk.jpg")},
+      {"Adobe YCCK", image_file("adobe-ycck.jpg")},
+  };
+  for (const auto& [name, bytes] : cut) {
+    cases.push_back(
+        {name + " cut just before its end marker", bytes.substr(0, bytes.size() - 2), false});
+    cases.push_back({name + " cut at 3/5", bytes.substr(0, bytes.size() * 3 / 5), false});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = decode_image(c.bytes);
+    EXPECT_EQ(decoded.ok(), c.decodes) << (decoded.ok() ? "" : decoded.error());
+    if (!decoded.ok()) continue;
+    ASSERT_EQ(decoded->width, 64u);
+    ASSERT_EQ(decoded->height, 48u);
+    ASSERT_EQ(decoded->channels, 3u);
+    for (const auto& [x, rgb] : {std::pair{8u, std::array<int, 3>{255, 0, 0}},
+                                 std::pair{56u, std::array<int, 3>{0, 64, 128}}}) {
+      for (uint32_t ch = 0; ch < 3; ++ch) {
+        EXPECT_NEAR(decoded->at(x, 24, ch), rgb[ch], 6) << "x " << x << ", channel " << ch;
+      }
     }
   }
 }
