@@ -9,14 +9,13 @@
 // therefore call the credential store, which blocks (a D-Bus round trip, maybe an unlock
 // prompt): keep them off the UI thread.
 
-#include <toml++/toml.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/error/error.h"
+#include "core/toml/toml.h"
 #include "core/util/result.h"
 #include "platform/credentials/credential_store.h"
 

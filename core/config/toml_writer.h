@@ -3,10 +3,10 @@
 // (the known keys have a fixed order) and writes a key holding an apostrophe, a tab or a line
 // feed without quotes, which gives a file that no longer reads. Parsing stays with toml++.
 
-#include <toml++/toml.h>
-
 #include <string>
 #include <string_view>
+
+#include "core/toml/toml.h"
 
 namespace th::toml_text {
 

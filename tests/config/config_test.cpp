@@ -114,6 +114,9 @@ TEST_F(ConfigTest, ReadsKnownKeysAndKeepsTheRest) {
        }},
       {"a key differing by case is extra", "Theme = \"Dark\"\n",
        [](Config& c) { c.extra.insert("Theme", "Dark"); }},
+      // Blank space may stand before a key: the reader asks whether the letter is blank first.
+      {"a key beginning with a non-ASCII letter", "\u00e9t\u00e9 = 1\n",
+       [](Config& c) { c.extra.insert("\u00e9t\u00e9", 1); }},
       {"extra values of every kind",
        "n = 1\nf = 0.5\ns = 'lit'\nd = 1979-05-27\na = [1, 2]\n[t]\nx = true\n",
        [](Config& c) {
@@ -244,6 +247,32 @@ TEST_F(ConfigTest, RefusedFilesNameThePathAndTheProblem) {
   // A value is never quoted in a type error (the API key is a secret).
   put(path_, "riot_api_key = [\"RGAPI-secret\"]\n");
   EXPECT_EQ(failure_of_load().find("RGAPI-secret"), std::string::npos);
+}
+
+TEST_F(ConfigTest, ANonAsciiCharacterWhereBlankSpaceMayStandIsASyntaxError) {
+  // Only a space or a tab is blank space in TOML. The reader's character tables once reached an
+  // unreachable branch for U+00A1 to U+0499 there; those letters and two that are blank space
+  // elsewhere (U+00A0, U+3000) must all be refused at their place.
+  struct Case {
+    std::string text;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"theme = \"dark\" \u00e9\n", "à la ligne 1, colonne 16"},
+      {"theme \u0416= \"dark\"\n", "à la ligne 1, colonne 7"},
+      {"theme = \u00a1\"dark\"\n", "à la ligne 1, colonne 9"},
+      {"a = [1,\u0499 2]\n", "à la ligne 1, colonne 8"},
+      {"a = { b = 1,\u00a1 c = 2 }\n", "à la ligne 1, colonne 13"},
+      {"[t] \u00e9\nx = 1\n", "à la ligne 1, colonne 5"},
+      {"a = 1\n\u00a1 = 2\n", "à la ligne 2, colonne 1"},
+      {"a = 1 \u00a0\n", "à la ligne 1, colonne 7"},
+      {"a = 1\u3000\n", "à la ligne 1, colonne 6"},
+  };
+  for (const Case& c : cases) {
+    put(path_, c.text);
+    EXPECT_EQ(failure_of_load(), prefix() + "syntaxe TOML invalide " + c.place) << c.text;
+    EXPECT_EQ(slurp(path_), c.text);
+  }
 }
 
 TEST_F(ConfigTest, AFileThatExistsButCannotBeReadIsAnErrorNotTheDefaults) {

@@ -119,7 +119,11 @@ TEST(ParseSeasons, RefusedTables) {
       {"season = ['x']\n", "invalid type: string \"x\", expected struct Entry"},
       {"season = [true]\n", "invalid type: boolean `true`, expected struct Entry"},
       {"[[{season]]\n", "saw '{'"},
+      // Non-ASCII letters where blank space may stand, from both ends of the range that the
+      // reader's character tables once left to an unreachable branch (U+00A1 to U+0499).
       {"[[season]]\nname = 'A' \xc3\xa9\nstart = 2025-01-01\n", "saw '\xc3\xa9'"},
+      {"[[season]]\nname = 'A'\n\xc2\xa1start = 2025-01-01\n", "saw '\xc2\xa1'"},
+      {"season = [\n  { name = 'A',\n    start = 2025-01-01 \xd2\x99},\n]\n", "saw '\xd2\x99'"},
       {"[[season]]\nstart = 2025-01-01\n", "missing field `name`"},
       {"[[season]]\nName = 'A'\nstart = 2025-01-01\n", "missing field `name`"},
       {"[[season]]\nname = 'A'\n", "missing field `start`"},
