@@ -222,7 +222,7 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
   // statistics.
   static std::vector<std::string> checks_of(const std::string& screen) {
     std::vector<std::string> checks = {"images", "lists", "texts", "lifts", "rows"};
-    if (screen == "statistics") checks.push_back("columns");
+    if (screen.rfind("statistics", 0) == 0) checks.push_back("columns");
     return checks;
   }
 
@@ -448,6 +448,16 @@ TEST_P(Screens, EveryScreenAtEveryWidth) {
   for (const int width : kWidths) {
     ASSERT_TRUE(resize(driver, width));
     shoot(driver, "statistics", width);
+    // A window too low for the page puts the champion table below: pictured scrolled down.
+    const double content = number_of(driver, "statistics-scroller", "contentHeight");
+    const double height = number_of(driver, "statistics-scroller", "height");
+    if (content > height + 1) {
+      ASSERT_EQ(driver.ask(fill("set statistics-scroller contentY {}",
+                                static_cast<int>(content - height))),
+                "ok");
+      shoot(driver, "statistics-table", width);
+      ASSERT_EQ(driver.ask("set statistics-scroller contentY 0"), "ok");
+    }
   }
 
   // The matches, first opened narrow: the recap of the selected match, its own player's
