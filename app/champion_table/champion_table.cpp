@@ -116,25 +116,64 @@ std::vector<ChampionColumnInfo> visible_champion_columns(bool season) {
   return columns;
 }
 
-std::vector<double> champion_cell_widths(std::span<const ChampionColumnInfo> columns,
-                                         double row_width) {
-  // Cells that may shrink to nothing inside their padding, each in proportion to the width it
-  // has inside that padding: they all reach their padding together, so one share for all.
+double champion_cell_minimum(const ChampionColumnInfo& column) {
+  double inside = kChampionTextMinimum + kChampionSortIconGap + kChampionSortIconSize;
+  if (column.kind == ChampionColumn::Champion) {
+    inside = std::max(inside, kChampionPortraitSize + kChampionPortraitGap + kChampionTextMinimum);
+  }
+  return std::min(column.width, 2 * kChampionCellPadding + inside);
+}
+
+ChampionRowLayout champion_row_layout(std::span<const ChampionColumnInfo> columns,
+                                      double row_width) {
+  // Every cell in proportion to what its width has beyond its minimum: they all reach their
+  // minimum together, so one share for all.
   const double available = std::max(0.0, row_width - kChampionRowEndPadding);
-  double paddings = 0, insides = 0;
+  double minimums = 0, beyond = 0;
   for (const ChampionColumnInfo& column : columns) {
-    const double padding = std::min(column.width, 2 * kChampionCellPadding);
-    paddings += padding;
-    insides += column.width - padding;
+    const double minimum = champion_cell_minimum(column);
+    minimums += minimum;
+    beyond += column.width - minimum;
   }
-  const double share = insides > 0 ? std::clamp((available - paddings) / insides, 0.0, 1.0) : 1.0;
-  std::vector<double> widths;
-  widths.reserve(columns.size());
+  const double share = beyond > 0 ? std::clamp((available - minimums) / beyond, 0.0, 1.0) : 1.0;
+  ChampionRowLayout layout;
+  layout.widths.reserve(columns.size());
+  double cells = 0;
   for (const ChampionColumnInfo& column : columns) {
-    const double padding = std::min(column.width, 2 * kChampionCellPadding);
-    widths.push_back(padding + (column.width - padding) * share);
+    const double minimum = champion_cell_minimum(column);
+    layout.widths.push_back(minimum + (column.width - minimum) * share);
+    cells += layout.widths.back();
   }
-  return widths;
+  const double needed = cells + kChampionRowEndPadding;
+  layout.scrolls = needed > std::max(0.0, row_width) + 1e-6;
+  layout.content_width = std::max(needed, std::max(0.0, row_width));
+  return layout;
+}
+
+ChampionHeaderPlace champion_header_place(double cell_width, double label_width, bool numeric) {
+  const double room = std::max(
+      0.0, cell_width - 2 * kChampionCellPadding - kChampionSortIconGap - kChampionSortIconSize);
+  ChampionHeaderPlace place;
+  place.elided = label_width > room;
+  place.label_width = std::min(std::max(0.0, label_width), room);
+  if (numeric || place.elided) {
+    place.icon_x =
+        std::max(kChampionCellPadding, cell_width - kChampionCellPadding - kChampionSortIconSize);
+    place.label_x = place.icon_x - kChampionSortIconGap - place.label_width;
+    if (place.elided) place.label_x = kChampionCellPadding;
+  } else {
+    place.label_x = kChampionCellPadding;
+    place.icon_x = kChampionCellPadding + place.label_width + kChampionSortIconGap;
+  }
+  return place;
+}
+
+ChampionTextBox champion_text_box(double cell_width, ChampionColumn column) {
+  ChampionTextBox box;
+  box.x = kChampionCellPadding;
+  if (column == ChampionColumn::Champion) box.x += kChampionPortraitSize + kChampionPortraitGap;
+  box.width = std::max(0.0, cell_width - box.x - kChampionCellPadding);
+  return box;
 }
 
 std::span<const ChampionFilterTab> champion_filter_tabs(bool season) {

@@ -46,14 +46,58 @@ std::vector<ChampionColumnInfo> visible_champion_columns(bool season);
 // keep this much free on their right for the scrollbar.
 inline constexpr double kChampionCellPadding = 8;
 inline constexpr double kChampionRowEndPadding = 16;
+// A header cell holds its label, this gap and its sort icon; the champion's cells hold the
+// portrait, this gap and the name.
+inline constexpr double kChampionSortIconSize = 12;
+inline constexpr double kChampionSortIconGap = 4;
+inline constexpr double kChampionPortraitSize = 24;
+inline constexpr double kChampionPortraitGap = 8;
+// The room a shrunk label or text keeps at least: its first letter and an ellipsis at 14 px.
+inline constexpr double kChampionTextMinimum = 28;
 
-// The widths of the cells of a header or body row `row_width` px wide (its right padding
-// included), one per column in order. While the columns fit, each cell is its column's width
-// and the row ends with free space. Otherwise every cell shrinks by the same share of its width
-// inside its padding until the cells fill the row exactly; a cell never gets narrower than its
-// padding, so a row too narrow even for that overflows with every cell at its padding.
-std::vector<double> champion_cell_widths(std::span<const ChampionColumnInfo> columns,
-                                         double row_width);
+// The narrowest a column's cells get: its header's label room and sort icon inside the
+// padding, and for the champion the portrait beside the name's room as well.
+double champion_cell_minimum(const ChampionColumnInfo& column);
+
+// The cells of a header or body row `row_width` px wide (its right padding included), one width
+// per column in order, and the width the cells and the right padding take together. While the
+// columns fit, each cell is its column's width and the row ends with free space. Otherwise every
+// cell shrinks by the same share of what its width has beyond its minimum until the cells fill
+// the row exactly; a row too narrow for the minimums keeps every cell at its minimum, and is
+// wider than shown: the table scrolls its columns sideways.
+struct ChampionRowLayout {
+  std::vector<double> widths;
+  double content_width = 0;  // at least `row_width`
+  bool scrolls = false;      // the cells and padding are wider than the row
+};
+ChampionRowLayout champion_row_layout(std::span<const ChampionColumnInfo> columns,
+                                      double row_width);
+
+// Where a header cell `cell_width` px wide draws its label (measured `label_width` px wide at
+// its own size) and its sort icon. A label that fits the room the padding and the icon leave
+// keeps its width, at the start of the cell with the icon after it, or for a numeric column
+// with the icon at the cell's end and the label before it. A label wider than that room takes
+// all of it and is elided at its end, whatever the alignment; the icon stays whole at the end.
+struct ChampionHeaderPlace {
+  double label_x = 0;
+  double label_width = 0;
+  bool elided = false;
+  double icon_x = 0;
+
+  bool operator==(const ChampionHeaderPlace&) const = default;
+};
+ChampionHeaderPlace champion_header_place(double cell_width, double label_width, bool numeric);
+
+// The box of a body cell's text (the name beside the portrait for the champion): inside the
+// padding. A text wider than its box is elided at its end, a numeric one that fits keeps to the
+// box's end.
+struct ChampionTextBox {
+  double x = 0;
+  double width = 0;
+
+  bool operator==(const ChampionTextBox&) const = default;
+};
+ChampionTextBox champion_text_box(double cell_width, ChampionColumn column);
 
 // The champion filter by state, one byte kept by the page.
 enum class ChampionStateFilter : uint8_t {

@@ -204,6 +204,13 @@ void Page::render_page_bookkeeping() {
   }
 }
 
+bool Page::motion_running() const {
+  // A deal with a start stays until a frame's tick drops it, and asks for that frame.
+  const bool dealing = champ_select_deal && champ_select_deal->start;
+  return page_transition.start || card_lift.card_lift_running(clock_.monotonic()) || dealing ||
+         hand_exit || !ally_pick_marks.empty() || pending_hand_hover || highlight_started;
+}
+
 std::optional<double> Page::stage_sweep_progress() const {
   if (shown_kind != kChampSelectKind || !champ_select_deal) return std::nullopt;
   return th::stage_sweep_progress(champ_select_deal->stage(), clock_.monotonic());

@@ -296,6 +296,10 @@ class Page {
   void release_page_motion();
   bool motion_suppressed() const;
   float fade_value() const { return page_fade_value(page_transition, clock_.monotonic()); }
+  // Whether anything of the page moves now: a page fade, a card's lift or a grid's hover track,
+  // a champion-select deal under way, the hand's exit, an ally's pick mark, a hover waiting for
+  // its card's entrance, the ring's highlight. A deal that waits for its page is not motion.
+  bool motion_running() const;
   std::vector<TabEntry> tabs() const;
   // The per-frame motion bookkeeping before the elements are drawn.
   void render_page_bookkeeping();

@@ -5,7 +5,8 @@
 // driver: images loaded and cards showing art, lists drawing their rows, texts inside their
 // boxes and nothing cut by a clip, raised cards drawn over their own grid's card, rows whose
 // parts all lie inside the row and its pane, every column of the champion table inside the
-// table, and the narrow matches screen holding the recap and the list.
+// table (or inside what it scrolls sideways), and the narrow matches screen holding the recap
+// and the list. Each picture is taken with the pointer off the window and the page at rest.
 
 #include <array>
 #include <optional>
@@ -45,12 +46,7 @@ std::optional<std::string> known_key(const std::string& screen, int width,
 // Faults of the "texts" check the screens show by design, each a text a fault holds and why it is
 // kept: they are dropped from that check's answers.
 const std::vector<std::pair<std::string, std::string>>& by_design() {
-  static const std::vector<std::pair<std::string, std::string>> kept = {
-      {"champion-table-header/header-",
-       "the champion table's cells shrink with the table and cut their text at their own edge; "
-       "the \"columns\" check sees that every cell stays inside the table"},
-      {"champions/", "the champion table's row cells cut their text as the header cells do"},
-  };
+  static const std::vector<std::pair<std::string, std::string>> kept = {};
   return kept;
 }
 
@@ -226,7 +222,7 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
   // statistics.
   static std::vector<std::string> checks_of(const std::string& screen) {
     std::vector<std::string> checks = {"images", "lists", "texts", "lifts", "rows"};
-    if (screen == "statistics") checks.push_back("columns");
+    if (screen.rfind("statistics", 0) == 0) checks.push_back("columns");
     return checks;
   }
 
@@ -292,6 +288,10 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
   // "<screen>-<theme>-<width>.png".
   void shoot(Driver& driver, const std::string& screen, int width) {
     const std::vector<std::string> checks = checks_of(screen);
+    // The pointer leaves the window: no hover, tooltip or lift stays from the last click, and no
+    // card rises under it as the window's items move. The picture is of a page at rest.
+    EXPECT_EQ(driver.ask("away"), "ok");
+    still(driver, screen, width);
     // A banner's splash comes in and fades in on its own time: the PNG waits a moment for it
     // (a banner may also have no splash to show).
     static const std::map<std::string, std::string> banners = {
@@ -312,11 +312,25 @@ class Screens : public ProgramTest, public ::testing::WithParamInterface<const c
     for (size_t i = 0; i < checks.size(); ++i) {
       outcomes_.push_back({fill("{}-{}-{}", screen, theme(), width), checks[i], answers[i]});
     }
+    still(driver, screen, width);
     const fs::path png = fs::path(TH_SCREENS_DIR) / fill("{}-{}-{}.png", screen, theme(), width);
     std::cout << "[shot] " << png.filename().string() << " after "
               << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began_).count()
               << " s\n";
     EXPECT_EQ(driver.ask("grab " + png.string()), "ok") << png;
+  }
+
+  // Waits until nothing of the page moves: no lift or hover track running, no page fade, no
+  // deal or exit (the key and start-up failure windows have no page). Recorded as a check.
+  void still(Driver& driver, const std::string& screen, int width) {
+    std::string moving;
+    const bool rests = eventually(
+        [&] {
+          moving = driver.get("page-view", "host.moving");
+          return moving != "ok true";
+        },
+        20s);
+    record(screen, width, "still", rests, "the page still moves: " + moving);
   }
 
   // A check the test makes itself (a pane's content, a width), recorded as the driver's are.
@@ -434,6 +448,16 @@ TEST_P(Screens, EveryScreenAtEveryWidth) {
   for (const int width : kWidths) {
     ASSERT_TRUE(resize(driver, width));
     shoot(driver, "statistics", width);
+    // A window too low for the page puts the champion table below: pictured scrolled down.
+    const double content = number_of(driver, "statistics-scroller", "contentHeight");
+    const double height = number_of(driver, "statistics-scroller", "height");
+    if (content > height + 1) {
+      ASSERT_EQ(driver.ask(fill("set statistics-scroller contentY {}",
+                                static_cast<int>(content - height))),
+                "ok");
+      shoot(driver, "statistics-table", width);
+      ASSERT_EQ(driver.ask("set statistics-scroller contentY 0"), "ok");
+    }
   }
 
   // The matches, first opened narrow: the recap of the selected match, its own player's

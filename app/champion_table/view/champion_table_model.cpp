@@ -89,13 +89,27 @@ QString ChampionTableModel::rowBackgroundRole(int row, bool hovered) const {
   return role ? qstring(*role) : QString();
 }
 
-QVariantList ChampionTableModel::cellWidths(double rowWidth) const {
-  QVariantList out;
-  for (const double width :
-       champion_cell_widths(visible_champion_columns(table_.season()), rowWidth)) {
-    out.append(width);
-  }
-  return out;
+QVariantMap ChampionTableModel::rowLayout(double rowWidth) const {
+  const ChampionRowLayout layout =
+      champion_row_layout(visible_champion_columns(table_.season()), rowWidth);
+  QVariantList cells;
+  for (const double width : layout.widths) cells.append(width);
+  return {{"cells", cells}, {"contentWidth", layout.content_width}, {"scrolls", layout.scrolls}};
+}
+
+QVariantMap ChampionTableModel::headerPlace(double cellWidth, double labelWidth,
+                                            bool numeric) const {
+  const ChampionHeaderPlace place = champion_header_place(cellWidth, labelWidth, numeric);
+  return {{"labelX", place.label_x},
+          {"labelWidth", place.label_width},
+          {"elided", place.elided},
+          {"iconX", place.icon_x}};
+}
+
+QVariantMap ChampionTableModel::textBox(double cellWidth, int kind) const {
+  if (kind < 0 || kind > static_cast<int>(ChampionColumn::State)) return {};
+  const ChampionTextBox box = champion_text_box(cellWidth, static_cast<ChampionColumn>(kind));
+  return {{"x", box.x}, {"width", box.width}};
 }
 
 void ChampionTableModel::sync() {

@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "app/champion_table/champion_table.h"
 #include "app/view_kit/portrait_images.h"
@@ -48,8 +49,13 @@ class ChampionTableModel : public QAbstractListModel {
   Q_INVOKABLE void clickColumn(int kind);
   Q_INVOKABLE void clickRow(int row);
   Q_INVOKABLE QString rowBackgroundRole(int row, bool hovered) const;
-  // The widths of the visible columns' cells in a header or body row `rowWidth` px wide.
-  Q_INVOKABLE QVariantList cellWidths(double rowWidth) const;
+  // The visible columns' cells in a header or body row `rowWidth` px wide: {cells} (their
+  // widths), {contentWidth} and {scrolls} (see champion_row_layout).
+  Q_INVOKABLE QVariantMap rowLayout(double rowWidth) const;
+  // A header cell's {labelX, labelWidth, elided, iconX} for its label measured `labelWidth` px.
+  Q_INVOKABLE QVariantMap headerPlace(double cellWidth, double labelWidth, bool numeric) const;
+  // The {x, width} of the text of a body cell of the column of `kind`.
+  Q_INVOKABLE QVariantMap textBox(double cellWidth, int kind) const;
 
  signals:
   void rendered();

@@ -54,6 +54,9 @@ class PageHost : public PageSource {
   Q_PROPERTY(int reachedKinds READ reached_kinds NOTIFY changed)
   Q_PROPERTY(int targetKind READ target_kind NOTIFY changed)
   Q_PROPERTY(bool fading READ fading NOTIFY changed)
+  // Whether anything of the page moves (Page::motion_running). It changes with time, without a
+  // signal: read it, never bind it (the window's tests wait on it before a picture).
+  Q_PROPERTY(bool moving READ moving)
   Q_PROPERTY(QString statusText READ status_text NOTIFY changed)
   Q_PROPERTY(QVariantList notices READ notices NOTIFY changed)
   Q_PROPERTY(QStringList seasonOptions READ season_options NOTIFY changed)
@@ -98,6 +101,7 @@ class PageHost : public PageSource {
   int reached_kinds() const { return page_->reached_kinds; }
   int target_kind() const { return page_->target_kind; }
   bool fading() const { return page_->page_transition.start.has_value(); }
+  bool moving() const { return page_->motion_running(); }
   QString status_text() const;
   // One entry per notice in display order: id, message, tone (0 information, 1 warning,
   // 2 error) and iconName.

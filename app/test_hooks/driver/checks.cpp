@@ -332,8 +332,9 @@ QStringList text_and_clip_faults(QQuickWindow& window) {
 QStringList outside_faults(QQuickItem& container, const QString& prefix, int& checked) {
   QStringList faults;
   checked = 0;
-  const QRectF box = scene_rect(container);
-  std::function<void(QQuickItem&)> down = [&](QQuickItem& item) {
+  // Below a scroller that scrolls sideways, the box is the scroller's content: what lies there
+  // is brought into view.
+  std::function<void(QQuickItem&, const QRectF&)> down = [&](QQuickItem& item, const QRectF& box) {
     if (!item.isVisible() || item.opacity() <= 0) return;
     if (item.objectName().startsWith(prefix)) {
       ++checked;
@@ -343,9 +344,18 @@ QStringList outside_faults(QQuickItem& container, const QString& prefix, int& ch
                       .arg(describe(item), rect_text(rect), describe(container), rect_text(box));
       }
     }
-    for (QQuickItem* child : item.childItems()) down(*child);
+    QRectF below = box;
+    if (item.inherits("QQuickFlickable") &&
+        item.property("contentWidth").toReal() > item.width() + 0.5) {
+      if (auto* content = item.property("contentItem").value<QQuickItem*>()) {
+        const QRectF scrolled = scene_rect(*content);
+        below = QRectF(scrolled.left(), box.top(), item.property("contentWidth").toReal(),
+                       box.height());
+      }
+    }
+    for (QQuickItem* child : item.childItems()) down(*child, below);
   };
-  for (QQuickItem* child : container.childItems()) down(*child);
+  for (QQuickItem* child : container.childItems()) down(*child, scene_rect(container));
   return faults;
 }
 

@@ -27,7 +27,8 @@ QStringList list_faults(QQuickWindow& window);
 QStringList text_and_clip_faults(QQuickWindow& window);
 // Visible items below `container` whose object name starts with `prefix` and that reach out of
 // the container's box along x (a column outside its table; the rows of a list may run past its
-// bottom); `checked` counts the items seen.
+// bottom), or below a scroller that scrolls sideways out of its content; `checked` counts the
+// items seen.
 QStringList outside_faults(QQuickItem& container, const QString& prefix, int& checked);
 // Rows (visible items whose object name starts with `prefix`) in view whose painted parts reach
 // out of the row or past the edge of the pane that shows it (its clipping ancestors and the

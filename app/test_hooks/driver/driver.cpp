@@ -200,7 +200,7 @@ std::string answer(const std::string& line) {
   }
   if (verb == "window" || verb == "grab" || verb == "minimize" || verb == "resize" ||
       verb == "images" || verb == "loading" || verb == "lists" || verb == "texts" ||
-      verb == "row-ends" || verb == "lifts") {
+      verb == "row-ends" || verb == "lifts" || verb == "away") {
     QQuickWindow* window = first_window();
     if (!window) return "missing";
     if (verb == "resize") {
@@ -209,6 +209,12 @@ std::string answer(const std::string& line) {
       const int height = QString::fromStdString(argument).toInt(&high);
       if (!wide || !high || width <= 0 || height <= 0) return "unknown";
       window->resize(width, height);
+      return "ok";
+    }
+    if (verb == "away") {
+      // The window forgets where the pointer was, so that no frame hovers it there again.
+      QEvent leave(QEvent::Leave);
+      QCoreApplication::sendEvent(window, &leave);
       return "ok";
     }
     if (verb == "loading") return "ok " + std::to_string(images_loading(*window));

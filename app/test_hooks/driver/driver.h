@@ -18,6 +18,9 @@
 //                           shortly after answering "ok"; "missing" when there is none
 //   windows                 "ok" and the titles of every top-level window, separated by "|"
 //   blur                    a small window of the driver's own takes the focus: "ok"
+//   away                    the pointer leaves that window: what it hovered is left, and no
+//                           item comes under it as the window's items move, until the next
+//                           click brings it back: "ok"
 //   resize <w> <h>          resizes that window to w x h: "ok"
 //   set <name> <prop> <v>   writes the property (v converted to its type): "ok", "missing"
 //                           (no item or no such property) or "failed"

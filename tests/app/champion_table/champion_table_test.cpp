@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -208,44 +209,107 @@ TEST(ChampionTable, Columns) {
   EXPECT_EQ(with[3].width, 160);
 }
 
-// Rows narrower than the columns shrink every cell inside its padding by one share, so the cells
-// fill the row and none leaves it; a row too narrow for the paddings keeps every cell at its
-// padding.
-TEST(ChampionTable, CellWidthsShrinkWithTheRow) {
+// Rows narrower than the columns shrink every cell by one share of what it has beyond its
+// minimum, so the cells fill the row and none leaves it; a row too narrow for the minimums keeps
+// every cell at its minimum and scrolls. At its minimum a cell still has room for a label's or a
+// text's first letter and an ellipsis (beside the sort icon, beside the portrait).
+TEST(ChampionTable, CellWidthsShrinkWithTheRowDownToTheirMinimum) {
   struct Case {
     bool season;
     double row_width;
     double total;     // of the cells
     double champion;  // the first cell
     double last;      // "Dernière Partie"
+    bool scrolls;
   };
-  // With a season the columns take 1170 px, 144 of them padding; without one 1060, 128.
+  // With a season the columns take 1170 px, 556 of them their minimums (76 for the champion, 60
+  // for each other); without one 1060 and 496.
   const Case cases[] = {
-      {true, 1400, 1170, 220, 150},
-      {true, 1186, 1170, 220, 150},
-      {true, 1000, 984, 16 + 204 * 840.0 / 1026, 16 + 134 * 840.0 / 1026},
-      {true, 600, 584, 16 + 204 * 440.0 / 1026, 16 + 134 * 440.0 / 1026},
-      {false, 600, 584, 16 + 204 * 456.0 / 932, 16 + 134 * 456.0 / 932},
-      {true, 160, 144, 16, 16},
-      {true, 40, 144, 16, 16},
+      {true, 1400, 1170, 220, 150, false},
+      {true, 1186, 1170, 220, 150, false},
+      {true, 1000, 984, 76 + 144 * 428.0 / 614, 60 + 90 * 428.0 / 614, false},
+      {true, 600, 584, 76 + 144 * 28.0 / 614, 60 + 90 * 28.0 / 614, false},
+      {false, 600, 584, 76 + 144 * 88.0 / 564, 60 + 90 * 88.0 / 564, false},
+      {true, 572, 556, 76, 60, false},
+      {true, 340, 556, 76, 60, true},
+      {false, 340, 496, 76, 60, true},
+      {true, 40, 556, 76, 60, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "season " << c.season << ", row " << c.row_width);
     const auto columns = visible_champion_columns(c.season);
-    const auto widths = champion_cell_widths(columns, c.row_width);
+    const ChampionRowLayout layout = champion_row_layout(columns, c.row_width);
+    const auto& widths = layout.widths;
     ASSERT_EQ(widths.size(), columns.size());
     double total = 0;
+    auto share = [&](std::size_t i) {
+      const double minimum = champion_cell_minimum(columns[i]);
+      return (widths[i] - minimum) / (columns[i].width - minimum);
+    };
     for (std::size_t i = 0; i < widths.size(); ++i) {
+      SCOPED_TRACE(columns[i].label);
       total += widths[i];
-      EXPECT_GE(widths[i], 2 * kChampionCellPadding - 1e-9) << columns[i].label;
-      EXPECT_LE(widths[i], columns[i].width + 1e-9) << columns[i].label;
-      // Every cell keeps the same share of its width inside the padding.
-      const double share = (widths[i] - 16) / (columns[i].width - 16);
-      EXPECT_NEAR(share, (widths[0] - 16) / (columns[0].width - 16), 1e-9) << columns[i].label;
+      EXPECT_GE(widths[i], champion_cell_minimum(columns[i]) - 1e-9);
+      EXPECT_LE(widths[i], columns[i].width + 1e-9);
+      EXPECT_NEAR(share(i), share(0), 1e-9);
+      // Room for a first letter and an ellipsis in the header and in the rows.
+      EXPECT_GE(champion_header_place(widths[i], 1000, columns[i].numeric).label_width,
+                kChampionTextMinimum - 1e-9);
+      EXPECT_GE(champion_text_box(widths[i], columns[i].kind).width, kChampionTextMinimum - 1e-9);
     }
     EXPECT_NEAR(total, c.total, 1e-9);
     EXPECT_NEAR(widths.front(), c.champion, 1e-9);
     EXPECT_NEAR(widths.back(), c.last, 1e-9);
+    EXPECT_EQ(layout.scrolls, c.scrolls);
+    EXPECT_NEAR(layout.content_width, std::max(c.row_width, c.total + kChampionRowEndPadding),
+                1e-9);
+  }
+}
+
+// A label that fits beside the sort icon keeps its width and its column's alignment; a wider
+// one takes all the room and is elided at its end, the icon whole at the cell's end.
+TEST(ChampionTable, HeaderLabelsFitBesideTheirIconOrAreElided) {
+  struct Case {
+    double cell;
+    double label;
+    bool numeric;
+    ChampionHeaderPlace place;  // label x, label width, elided, icon x
+  };
+  const Case cases[] = {
+      {100, 46.5, false, {8, 46.5, false, 58.5}}, {100, 46.5, true, {29.5, 46.5, false, 80}},
+      {90, 58, true, {8, 58, false, 70}},   // exactly fits
+      {90, 58, false, {8, 58, false, 70}},  // exactly fits
+      {90, 127.8, true, {8, 58, true, 70}},       {90, 127.8, false, {8, 58, true, 70}},
+      {60, 200, true, {8, 28, true, 40}},  // a cell at its minimum
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cell << " " << c.label << " " << c.numeric);
+    const ChampionHeaderPlace place = champion_header_place(c.cell, c.label, c.numeric);
+    EXPECT_DOUBLE_EQ(place.label_x, c.place.label_x);
+    EXPECT_DOUBLE_EQ(place.label_width, c.place.label_width);
+    EXPECT_EQ(place.elided, c.place.elided);
+    EXPECT_DOUBLE_EQ(place.icon_x, c.place.icon_x);
+    // Label and icon inside the padding, the label before the icon.
+    EXPECT_GE(place.label_x, kChampionCellPadding);
+    EXPECT_LE(place.label_x + place.label_width + kChampionSortIconGap, place.icon_x + 1e-9);
+    EXPECT_LE(place.icon_x + kChampionSortIconSize, c.cell - kChampionCellPadding + 1e-9);
+  }
+}
+
+TEST(ChampionTable, BodyTextsKeepInsideThePadding) {
+  struct Case {
+    double cell;
+    ChampionColumn column;
+    ChampionTextBox box;
+  };
+  const Case cases[] = {
+      {100, ChampionColumn::Games, {8, 84}},      {60, ChampionColumn::LastGame, {8, 44}},
+      {220, ChampionColumn::Champion, {40, 172}},  // beside the portrait
+      {76, ChampionColumn::Champion, {40, 28}},   {30, ChampionColumn::Champion, {40, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cell << " " << static_cast<int>(c.column));
+    EXPECT_EQ(champion_text_box(c.cell, c.column), c.box);
   }
 }
 

@@ -402,6 +402,38 @@ TEST_F(ChampSelectFlowTest, ADealWhoseEntranceEndsAfterTheFramesTickIsDroppedByT
   EXPECT_FALSE(page->stage_tick_requested);
 }
 
+// What the window's pictures wait for: nothing moves once the deal has been dropped, a card's
+// lift and its grid's hover have settled, and the exit and its fade are over.
+TEST_F(ChampSelectFlowTest, MotionRunsUntilTheDealTheLiftAndTheExitAreOver) {
+  EXPECT_FALSE(page->motion_running());
+  begin();
+  measure_hand();
+  EXPECT_TRUE(page->motion_running());  // the deal
+  clock.advance(380ms + 380ms + 2 * 110ms + 700ms + 1ms);
+  EXPECT_TRUE(page->motion_running());  // until a tick drops it
+  page->champ_select_motion_tick();
+  ASSERT_FALSE(page->champ_select_deal);
+  EXPECT_FALSE(page->motion_running());
+
+  // A card rises in 350 ms, the grid's hover in 300; both fall back as long.
+  for (const bool lifted : {true, false}) {
+    SCOPED_TRACE(lifted);
+    page->hand_grid->on_card_hover(3, lifted);
+    EXPECT_TRUE(page->motion_running());
+    clock.advance(340ms);
+    EXPECT_TRUE(page->motion_running());
+    clock.advance(11ms);
+    EXPECT_FALSE(page->motion_running());
+  }
+
+  page->apply_worker_message(msg::ChampSelect{std::nullopt});
+  ASSERT_TRUE(page->hand_exit);
+  EXPECT_TRUE(page->motion_running());
+  settle_fade();
+  EXPECT_FALSE(page->hand_exit);
+  EXPECT_FALSE(page->motion_running());
+}
+
 TEST_F(ChampSelectFlowTest, AnAllyPickIsMarkedOnlyOnceItsCardHasEntered) {
   begin();
   ChampSelectSession taken = session();

@@ -2,6 +2,8 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -117,45 +119,130 @@ TEST(ChampionTableView, HeaderClicksSortAndRowClicksSelect) {
   EXPECT_TRUE(f.harness.warnings().isEmpty()) << f.harness.warnings().join("\n").toStdString();
 }
 
+// A text shown whole, or elided at its end with at least its own first letter before the
+// ellipsis: never cut at either edge, never a lone ellipsis.
+void expect_whole_or_elided(QQuickItem* text, const QString& full) {
+  ASSERT_NE(text, nullptr);
+  SCOPED_TRACE(full.toStdString());
+  EXPECT_EQ(text->property("text").toString(), full);
+  const double box = text->width();
+  EXPECT_LE(text->property("contentWidth").toDouble(), box + 0.5) << "painted wider than its box";
+  if (text->property("truncated").toBool()) {
+    EXPECT_EQ(text->property("elide").toInt(), static_cast<int>(Qt::ElideRight));
+    const QFontMetricsF metrics(text->property("font").value<QFont>());
+    EXPECT_LE(metrics.horizontalAdvance(full.left(1) + QChar(0x2026)), box + 0.5)
+        << "no room for its first letter";
+  } else {
+    EXPECT_LE(text->property("implicitWidth").toDouble(), box + 0.5);
+  }
+}
+
+QRectF scene_box(QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// `inner` lies inside `cell` but its padding on each side.
+void expect_inside_padding(QQuickItem* inner, const QRectF& cell, const char* what) {
+  ASSERT_NE(inner, nullptr) << what;
+  const QRectF box = scene_box(inner);
+  EXPECT_GE(box.left(), cell.left() + kChampionCellPadding - 0.5) << what;
+  EXPECT_LE(box.right(), cell.right() - kChampionCellPadding + 0.5) << what;
+}
+
 // A table narrower than its columns keeps every column: the header cells and the cells of each
-// row shrink together and end where the row leaves room for the scrollbar.
+// row shrink together, and a table too narrow even for their smallest widths scrolls them
+// sideways, the last one ending where the rows leave room for the scrollbar. At every width each
+// header label and cell text lies inside its cell's padding, whole or elided at its end whatever
+// the column's alignment (a count cut at its start would read as another count), and each sort
+// icon lies whole in its cell beside its label.
 TEST(ChampionTableView, EveryColumnStaysInANarrowTable) {
   TableFixture f;
   ASSERT_NE(f.root, nullptr) << f.harness.warnings().join("\n").toStdString();
-  f.table.set_champion_table_rows(rows(40, true), true);
+  std::vector<ChampionStats> champions = rows(40, true);
+  // The first row (most attempts) with three-digit counts and a date.
+  champions[3].games = champions[3].wins = champions[3].top1_count = 100;
+  champions[3].attempts = 100;
+  champions[3].name = "Champion au nom vraiment long";
+  f.table.set_champion_table_rows(champions, true);
   auto* table = qobject_cast<QQuickItem*>(f.root);
-  for (const double width : {1400.0, 950.0, 640.0, 330.0}) {
+  const auto columns = visible_champion_columns(true);
+  for (const double width : {1400.0, 950.0, 640.0, 440.0, 330.0}) {
     SCOPED_TRACE(width);
     table->setWidth(width);
     test::settle();
-    const QRectF box = table->mapRectToScene(QRectF(0, 0, table->width(), table->height()));
-    QQuickItem* first = qobject_cast<QQuickItem*>(f.find(f.item("champions"), "0"));
-    ASSERT_NE(first, nullptr);
-    double end = box.left() + 1;
-    for (const ChampionColumnInfo& column : visible_champion_columns(true)) {
+    const QRectF box = scene_box(table);
+    QQuickItem* list = f.item("champions");
+    std::vector<QQuickItem*> shown;
+    for (int i = 0; i < 4; ++i) {
+      shown.push_back(qobject_cast<QQuickItem*>(f.find(list, QString::number(i))));
+      ASSERT_NE(shown.back(), nullptr) << i;
+    }
+    ASSERT_EQ(f.table.rows()[0].games, 100u);
+    QQuickItem* header = f.item("champion-table-header");
+    double end = scene_box(header).left();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const ChampionColumnInfo& column = columns[c];
+      SCOPED_TRACE(column.label);
       const int kind = static_cast<int>(column.kind);
       QQuickItem* head = f.item(QStringLiteral("header-%1").arg(kind));
-      ASSERT_NE(head, nullptr) << kind;
-      const QRectF cell = head->mapRectToScene(QRectF(0, 0, head->width(), head->height()));
-      EXPECT_NEAR(cell.left(), end, 0.5) << column.label;
-      EXPECT_GE(cell.width(), 16) << column.label;
+      ASSERT_NE(head, nullptr);
+      const QRectF cell = scene_box(head);
+      EXPECT_NEAR(cell.left(), end, 0.5);
       end = cell.right();
-      // The row's cell of the column lies under its header cell.
-      if (kind != 0) {
-        auto* text = qobject_cast<QQuickItem*>(f.find(first, QStringLiteral("cell-%1").arg(kind)));
-        ASSERT_NE(text, nullptr) << kind;
-        auto* body = text->parentItem();
-        const QRectF under = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
-        EXPECT_NEAR(under.left(), cell.left(), 0.5) << column.label;
-        EXPECT_NEAR(under.width(), cell.width(), 0.5) << column.label;
+
+      auto* label = qobject_cast<QQuickItem*>(f.find(head, "label"));
+      auto* icon = qobject_cast<QQuickItem*>(f.find(head, "sort-icon"));
+      expect_inside_padding(label, cell, "label");
+      expect_inside_padding(icon, cell, "sort icon");
+      expect_whole_or_elided(label, QString::fromUtf8(column.label.data(),
+                                                      static_cast<qsizetype>(column.label.size())));
+      ASSERT_NE(icon, nullptr);
+      const QRectF mark = scene_box(icon);
+      EXPECT_NEAR(mark.width(), 12, 0.01);
+      EXPECT_NEAR(mark.height(), 12, 0.01);
+      EXPECT_GE(mark.top(), cell.top() - 0.5);
+      EXPECT_LE(mark.bottom(), cell.bottom() + 0.5);
+      EXPECT_LE(scene_box(label).right(), mark.left() + 0.5) << "the label runs under its icon";
+
+      // Each row's cell of the column lies under its header cell, its text inside its padding.
+      for (std::size_t r = 0; r < shown.size(); ++r) {
+        SCOPED_TRACE(r);
+        const ChampionStats& row = f.table.rows()[r];
+        auto* body =
+            qobject_cast<QQuickItem*>(f.find(shown[r], QStringLiteral("column-%1").arg(kind)));
+        ASSERT_NE(body, nullptr);
+        auto* text = qobject_cast<QQuickItem*>(
+            f.find(body, kind == 0 ? QStringLiteral("name") : QStringLiteral("cell-%1").arg(kind)));
+        const QRectF under = scene_box(body);
+        EXPECT_NEAR(under.left(), cell.left(), 0.5);
+        EXPECT_NEAR(under.width(), cell.width(), 0.5);
+        expect_inside_padding(text, under, "cell text");
+        expect_whole_or_elided(
+            text, QString::fromStdString(kind == 0 ? row.name
+                                                   : champion_table_cell_text(row, column.kind)));
       }
     }
-    // The columns fill the row but the scrollbar's 16 px when they must shrink.
+    // The columns end 16 px before the rows do: at their own widths in a wide table, else where
+    // the visible rows end, once scrolled to the end when they scroll sideways.
     const double room = box.right() - 1 - 16;
     if (width >= 1170 + 18) {
       EXPECT_NEAR(end, box.left() + 1 + 1170, 0.5);
     } else {
-      EXPECT_NEAR(end, room, 0.5);
+      EXPECT_NEAR(end, scene_box(header).right() - 16, 0.5);
+      auto* sideways = qobject_cast<QQuickItem*>(f.find(f.root, "champion-table-columns"));
+      if (end > room + 0.5) {
+        ASSERT_NE(sideways, nullptr) << "columns beyond the table and nothing scrolls them";
+        const double content = sideways->property("contentWidth").toDouble();
+        sideways->setProperty("contentX", content - sideways->width());
+        test::settle();
+        QQuickItem* last =
+            f.item(QStringLiteral("header-%1").arg(static_cast<int>(columns.back().kind)));
+        EXPECT_NEAR(scene_box(last).right(), room, 0.5);
+        sideways->setProperty("contentX", 0);
+        test::settle();
+      } else {
+        EXPECT_NEAR(end, room, 0.5);
+      }
     }
   }
   EXPECT_TRUE(f.harness.warnings().isEmpty()) << f.harness.warnings().join("\n").toStdString();
