@@ -759,7 +759,8 @@ TEST_F(ChampSelectHostTest, ABanKeepsTheOthersOpenWithTheirSearchAndAnotherSummo
   // The card of champion 10 drawn in the others' grid, banned.
   const auto ten_drawn_banned = [&] {
     for (CardItem* card : cards_in_view("others-grid")) {
-      if (card->champion_id() == 10) return card->card() && card->card()->has_badge(CardBadge::Banned);
+      if (card->champion_id() == 10)
+        return card->card() && card->card()->has_badge(CardBadge::Banned);
     }
     return false;
   };
