@@ -107,16 +107,15 @@ void Page::apply_champ_select_session(std::optional<ChampSelectSession> update) 
     ring_highlight_pending = pending_ring_event.present() || highlight_started.has_value();
     request_page_kind(game_session ? kInGameKind : kHomeKind);
   }
-  if (change != Change::None) {
-    // Every new snapshot folds the others, which were built from the one before.
+  if (change == Change::Start || change == Change::End || change == Change::Switch) {
+    // Another selection folds the others and empties their search. A refresh keeps both: the
+    // open list is built again from the new snapshot with the cards below.
     if (others_open) {
       others_open = false;
       renew_others_grid();
     }
     champ_select_query = fold_search_text("");
     champ_select_search.text.clear();
-  }
-  if (change == Change::Start || change == Change::End || change == Change::Switch) {
     page_scroll->offset_y = 0;
     if (change == Change::End && same_summoner_in_game) {
       rebuild_ring_data();

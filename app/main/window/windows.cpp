@@ -62,9 +62,11 @@ std::shared_ptr<TrayInstall> install_tray(QQuickWindow* window, const WindowServ
 }  // namespace
 
 MainWindow::~MainWindow() {
-  // The pump and the receiver go first: background threads then see a closed channel.
-  pump_.reset();
+  // The receiver goes first: background threads then see a closed channel and run its hook no
+  // more (a send that copied the hook before may still run it; it owns what it touches). Then
+  // the pump, which delivers from the receiver.
   receiver_.reset();
+  pump_.reset();
   tray_.reset();
   if (window_) {
     // The window's own teardown sends it events the page no longer follows.
@@ -248,8 +250,8 @@ Result<std::unique_ptr<MainWindow>, std::string> open_main_window(QQmlEngine& en
   w->sender_.emplace(std::move(sender));
   w->receiver_.emplace(std::move(receiver));
   w->pump_ = std::make_unique<WorkerPump>([w] { return w->deliver_one(); });
-  WorkerPump* pump = w->pump_.get();
-  w->receiver_->set_ready_hook([pump] { pump->wake(); });
+  // The hook runs on the sending threads and may outlive the pump: it holds the wake-up itself.
+  w->receiver_->set_ready_hook(w->pump_->waker());
 
   // 8. The game-data thread.
   if (init.game_data_folder && w->services_.start_game_data) {

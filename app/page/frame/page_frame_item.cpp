@@ -24,7 +24,7 @@ void PageFrameItem::set_source(PageSource* source) {
   if (source == source_) return;
   if (source_) disconnect(source_, nullptr, this, nullptr);
   source_ = source;
-  page_ = source ? source->page() : nullptr;
+  page_ = nullptr;
   if (source) {
     connect(source, &PageSource::changed, this, &PageFrameItem::pageChanged);
     connect(source, &PageSource::changed, this, &PageFrameItem::sweepChanged);
@@ -37,21 +37,23 @@ void PageFrameItem::set_source(PageSource* source) {
 
 QVariantList PageFrameItem::tabs() const {
   QVariantList out;
-  if (!page_) return out;
-  for (const TabEntry& tab : page_->tabs()) {
+  const Page* page = this->page();
+  if (!page) return out;
+  for (const TabEntry& tab : page->tabs()) {
     if (tab.kind < 0) continue;
     QVariantMap entry;
     entry["id"] = QString::fromUtf8(tab.id);
     entry["label"] = QString::fromUtf8(tab.label);
     entry["kind"] = static_cast<int>(tab.kind);
-    entry["selected"] = tab_selected(tab.kind, page_->target_kind);
+    entry["selected"] = tab_selected(tab.kind, page->target_kind);
     out.push_back(entry);
   }
   return out;
 }
 
 qreal PageFrameItem::fade() const {
-  return page_ ? std::clamp(page_->fade_value(), 0.0f, 1.0f) : 0.0;
+  const Page* page = this->page();
+  return page ? std::clamp(page->fade_value(), 0.0f, 1.0f) : 0.0;
 }
 
 void PageFrameItem::set_dark(bool dark) {
@@ -67,8 +69,8 @@ QColor PageFrameItem::role(const char* key) const {
 }
 
 void PageFrameItem::requestKind(int kind) {
-  if (page_ && kind >= 0 && kind <= kInGameKind)
-    page_->request_page_kind(static_cast<uint8_t>(kind));
+  Page* page = this->page();
+  if (page && kind >= 0 && kind <= kInGameKind) page->request_page_kind(static_cast<uint8_t>(kind));
 }
 
 void PageFrameItem::itemChange(ItemChange change, const ItemChangeData& data) {
@@ -81,9 +83,10 @@ void PageFrameItem::itemChange(ItemChange change, const ItemChangeData& data) {
 }
 
 bool PageFrameItem::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseMove && page_ && isVisible()) {
+  Page* page = this->page();
+  if (event->type() == QEvent::MouseMove && page && isVisible()) {
     const QPointF at = mapFromScene(static_cast<QMouseEvent*>(event)->scenePosition());
-    if (contains(at)) page_->on_page_pointer_moved();
+    if (contains(at)) page->on_page_pointer_moved();
   }
   return QQuickItem::eventFilter(watched, event);
 }
@@ -110,13 +113,15 @@ void PageFrameItem::on_frame() {
 
 // The sweep moves on every frame of the deal, and once more to leave.
 void PageFrameItem::follow_sweep() {
-  const bool shown = page_ && page_->stage_sweep_progress().has_value();
+  const Page* page = this->page();
+  const bool shown = page && page->stage_sweep_progress().has_value();
   if (shown || sweep_shown_) emit sweepChanged();
   sweep_shown_ = shown;
 }
 
 QVariantMap PageFrameItem::sweep() const {
-  const std::optional<double> e = page_ ? page_->stage_sweep_progress() : std::nullopt;
+  const Page* page = this->page();
+  const std::optional<double> e = page ? page->stage_sweep_progress() : std::nullopt;
   QVariantMap out{{"shown", e.has_value()}};
   if (!e) return out;
   // The sweep covers the window, whose width sets its bands.

@@ -41,9 +41,10 @@ class PageFrameItem : public QQuickItem {
   // The page this item draws (owned elsewhere, outlives the item); the item takes the page's
   // redraw and frame hooks.
   void set_page(Page* page);
-  Page* page() const { return page_; }
   // Or the page of a source that keeps the page's hooks and tells the item of its redraws and
-  // frame requests.
+  // frame requests; the item reads it through the source, so once the source is gone (or tells no
+  // page) the item draws none.
+  Page* page() const { return source_ ? source_->page() : page_; }
   PageSource* source() const { return source_; }
   void set_source(PageSource* source);
 
@@ -79,7 +80,7 @@ class PageFrameItem : public QQuickItem {
   void on_frame();
   void follow_sweep();
 
-  Page* page_ = nullptr;
+  Page* page_ = nullptr;  // the one of set_page; none once a source was set
   QPointer<PageSource> source_;
   bool dark_ = false;
   bool frame_asked_ = false;

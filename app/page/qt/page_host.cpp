@@ -117,6 +117,8 @@ PageHost::PageHost(StoreHandle store, const PageInit& init, WorkerSender sender,
 }
 
 PageHost::~PageHost() {
+  // The frames that read the page through this source read none from here on.
+  set_page(nullptr);
   // The views read the page and its table and charts row: they go first, then the page's hooks.
   page_->on_others_grid_renewed = nullptr;
   page_->on_release_champion_table_images = nullptr;

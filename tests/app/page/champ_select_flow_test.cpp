@@ -194,7 +194,7 @@ TEST_F(ChampSelectFlowTest, SessionsAreClassifiedAsStartEndChangeRefreshOrNothin
        kChampSelectKind,
        false,
        false,
-       true},
+       false},
       {"another letter case is another summoner",
        "Moi#EUW",
        std::nullopt,
@@ -602,13 +602,13 @@ TEST_F(ChampSelectFlowTest, TheOtherChampionsFollowTheHomeOrderTheSearchAndTheFo
   page->toggle_other_champions();
   EXPECT_EQ(page->others_grid->order(), std::vector<size_t>{1});
 
-  // Without a crowd-favourite list the list, folded by the new snapshot and unfolded again,
-  // holds every champion.
+  // Without a crowd-favourite list the list holds every champion; the refresh keeps it open
+  // with its search.
   page->apply_worker_message(msg::ChampSelect{session("Moi#EUW", std::nullopt)});
   EXPECT_EQ(page->champ_select_inputs().favorites, std::nullopt);
-  EXPECT_FALSE(page->others_open);
-  page->toggle_other_champions();
+  EXPECT_TRUE(page->others_open);
   EXPECT_EQ(page->others_grid->cards()->size(), 6u);
+  EXPECT_EQ(page->others_grid->order().size(), 1u) << "the search still applies";
   EXPECT_TRUE(page->hand_grid->cards()->empty());
 }
 

@@ -257,6 +257,34 @@ TEST_F(MainWindowTest, TheWorkerChannelHandsOnOneMessagePerTurn) {
   EXPECT_LT(received[0], received[1]);  // in the order they were sent
 }
 
+// Windows opened and closed, each under a background thread that posts without pause: the
+// teardown leaves the thread no freed pump to wake (under the address sanitizer a wake-up that
+// reaches one is reported), and once the window is gone every send is refused, which ends the
+// thread.
+TEST_F(MainWindowTest, AWindowClosesSafelyUnderAThreadThatPostsWithoutPause) {
+  Config with_key;
+  with_key.riot_api_key = "RGAPI-stored";
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    MainWindow* w = open(init(with_key));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(sender_);
+    int delivered = 0;
+    PageHooks hooks;
+    hooks.on_message = [&](WorkerMessage) { ++delivered; };
+    w->set_page_hooks(hooks);
+    std::thread poster([sender = *std::exchange(sender_, std::nullopt)] {
+      while (sender.send(WorkerMessage{std::in_place_type<msg::DataChanged>}) == SendStatus::Sent) {
+      }
+    });
+    // The pump hands messages on while the thread posts; then the window goes under it.
+    const bool pumped = QTest::qWaitFor([&] { return delivered > 0; }, test::kWaitLimitMs);
+    windows_.clear();
+    poster.join();
+    EXPECT_TRUE(pumped);
+  }
+}
+
 TEST_F(MainWindowTest, TheFirstCheckRunsWithTheSettingsViewAndAReadyUpdateShowsInTheTitleBar) {
   Config with_key;
   with_key.riot_api_key = "RGAPI-stored";

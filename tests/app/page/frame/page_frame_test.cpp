@@ -1,5 +1,6 @@
 // The page frame offscreen: the tabs the sessions show, a click forwarded to the page, the fade
-// overlay while a transition runs, and no frame drawn while nothing moves.
+// overlay while a transition runs, no frame drawn while nothing moves, and a page source that
+// goes before the frame.
 #include <gtest/gtest.h>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -8,6 +9,7 @@
 
 #include "app/motion/motion_watch.h"
 #include "app/page/frame/page_frame_item.h"
+#include "app/page/frame/page_source.h"
 #include "core/store/store.h"
 #include "tests/app/page/page_support.h"
 #include "tests/qt_support/qml_harness.h"
@@ -19,6 +21,17 @@ namespace th::test {
 namespace {
 
 using test::NoJobs;
+
+// A source that owns its page, as the main window's page host does.
+class OwningSource final : public PageSource {
+ public:
+  explicit OwningSource(std::unique_ptr<Page> page) : owned_(std::move(page)) {
+    set_page(owned_.get());
+  }
+
+ private:
+  std::unique_ptr<Page> owned_;
+};
 
 class PageFrameTest : public ::testing::Test {
  protected:
@@ -89,6 +102,38 @@ TEST_F(PageFrameTest, AClickFadesTheBodyAndAnIdlePageDrawsNoFrame) {
   // The frame that removes the overlay, and then none.
   EXPECT_TRUE(harness.wait_until_idle(window));
   EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join("\n").toStdString();
+}
+
+// The frame reads the page through its source: a pointer move over it reaches the page while the
+// source lives, and once the source is gone (before the frame, its page with it) the frame reads
+// no page, whatever the pointer does.
+TEST_F(PageFrameTest, AFrameWhoseSourceGoesFirstReadsNoPage) {
+  QObject* root = harness.load_text(
+      "import QtQuick\nimport Tallyhorn.PageFrame\nPageFrame { width: 900; height: 300 }\n");
+  auto* frame = qobject_cast<PageFrameItem*>(root);
+  ASSERT_NE(frame, nullptr) << harness.warnings().join("\n").toStdString();
+  auto source = std::make_unique<OwningSource>(std::move(page));
+  Page* owned = source->page();
+  frame->set_source(source.get());
+  window = harness.show(root, QSize(900, 300));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_EQ(frame->page(), owned);
+  EXPECT_FALSE(frame->tabs().isEmpty());
+
+  // A card lifted by keyboard focus drops when the pointer moves over the page.
+  owned->focus_lift_grid = kHomeGridKey;
+  QTest::mouseMove(window, QPoint(450, 150));
+  EXPECT_FALSE(owned->focus_lift_grid);
+
+  source.reset();
+  EXPECT_EQ(frame->page(), nullptr);
+  EXPECT_EQ(frame->source(), nullptr);
+  EXPECT_TRUE(frame->tabs().isEmpty());
+  EXPECT_EQ(frame->fade(), 0.0);
+  QTest::mouseMove(window, QPoint(300, 120));
+  QTest::mouseMove(window, QPoint(460, 160));
+  frame->requestKind(kMatchesKind);
+  EXPECT_FALSE(frame->sweep()["shown"].toBool());
 }
 
 }  // namespace

@@ -728,10 +728,10 @@ TEST_F(ChampSelectHostTest, ASelectionEndingUnderALiftedCardLeavesNoLiftBehind) 
   EXPECT_TRUE(harness_.warnings().isEmpty()) << harness_.warnings().join("\n").toStdString();
 }
 
-// Every new snapshot folds the others and empties their search: a ban of the same summoner's
-// selection as well as another summoner's selection; the latter also lets a lifted hand card
-// down.
-TEST_F(ChampSelectHostTest, ANewSnapshotFoldsTheOthersAndEmptiesTheirSearch) {
+// A new snapshot of the same summoner's selection (a ban) keeps the others open with their search
+// and shows the ban on its card; another summoner's selection folds them and empties their search,
+// and lets a lifted hand card down.
+TEST_F(ChampSelectHostTest, ABanKeepsTheOthersOpenWithTheirSearchAndAnotherSummonerFoldsThem) {
   Page& page = host_->state();
   const ChampSelectSession session = dealt_selection();
   if (HasFatalFailure()) return;
@@ -756,25 +756,34 @@ TEST_F(ChampSelectHostTest, ANewSnapshotFoldsTheOthersAndEmptiesTheirSearch) {
     EXPECT_EQ(named(root_item_, "others-search")->property("text").toString(), "") << what;
     EXPECT_TRUE(page.others_grid->cards()->empty()) << what << ": a fresh grid";
   };
+  // The card of champion 10 drawn in the others' grid, banned.
+  const auto ten_drawn_banned = [&] {
+    for (CardItem* card : cards_in_view("others-grid")) {
+      if (card->champion_id() == 10)
+        return card->card() && card->card()->has_badge(CardBadge::Banned);
+    }
+    return false;
+  };
 
   open_with_search();
   if (HasFatalFailure()) return;
+  ASSERT_FALSE(ten_drawn_banned());
   ChampSelectSession banned = session;
   banned.snapshot.banned = {10};
   host_->apply_message(msg::ChampSelect{banned});
-  folded_and_empty("a ban");
-  // Opened again, the others show the ban.
-  QMetaObject::invokeMethod(named(root_item_, "others-toggle"), "clicked");
-  ASSERT_TRUE(page.others_open);
+  test::settle();
+  ASSERT_TRUE(page.others_open) << "a ban";
+  EXPECT_TRUE(shown("others"));
+  EXPECT_TRUE(shown("others-controls"));
+  EXPECT_EQ(page.champ_select_query, fold_search_text("Champion 1"));
+  EXPECT_EQ(named(root_item_, "others-search")->property("text").toString(), "Champion 1");
   const std::vector<CardModel>& others = *page.others_grid->cards();
   const auto ten = std::find_if(others.begin(), others.end(),
                                 [](const CardModel& c) { return c.champion_id == 10; });
   ASSERT_NE(ten, others.end());
   EXPECT_TRUE(ten->has_badge(CardBadge::Banned));
-  QMetaObject::invokeMethod(named(root_item_, "others-toggle"), "clicked");
+  EXPECT_TRUE(frames_until(ten_drawn_banned)) << "the ban's badge on the card drawn";
 
-  open_with_search();
-  if (HasFatalFailure()) return;
   std::vector<CardItem*> hand_cards = cards_in_view("hand-grid");
   ASSERT_EQ(hand_cards.size(), 3u);
   hand_cards[0]->forceActiveFocus(Qt::TabFocusReason);
