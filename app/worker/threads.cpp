@@ -34,12 +34,6 @@ bool names_summoner(const ClientStatus& status) {
   return status.summoner.ok();
 }
 
-// The session the window is told of: a game only when the client reported one. A client that
-// answered an error or did not answer in time reports no game.
-ClientSession shown_session(ClientSession session) {
-  return session.kind == ClientSession::Kind::Known ? std::move(session) : ClientSession::nothing();
-}
-
 // The client could not be asked: no session was read.
 bool unavailable(const ClientStatus& status) {
   return !status.session.has_value();
@@ -114,9 +108,13 @@ void run_client_watcher(StoreHandle store, MailboxPublisher mailbox,
 
     const bool fallback_known = last_snapshot && last_snapshot->snapshot.local_champion;
     const uint32_t fallback_champion = fallback_known ? *last_snapshot->snapshot.local_champion : 0;
-    ClientSession session = shown_session(
-        client_session_state(status, last_session, fallback_known, fallback_champion));
-    if (!(session == last_session)) {
+    ClientSession session =
+        client_session_state(status, last_session, fallback_known, fallback_champion);
+    // A client that answered an error or did not answer in time tells nothing of the game: the
+    // last posted session stays current, and it is the previous one of the next reading (so the
+    // same game keeps its champion through its end). Only a reading that succeeded, or a client
+    // that is not there, is posted.
+    if (session.kind != ClientSession::Kind::Failed && !(session == last_session)) {
       if (!posted(sender, msg::GameSession{session})) return;
       last_session = std::move(session);
     }

@@ -87,8 +87,8 @@ struct ChampSelect {
   std::optional<ChampSelectSession> session;
 };
 
-// Kind Known: the game session; kind Nothing: none. The client watcher never posts a failure,
-// which is no game session either.
+// Kind Known: the game session; kind Nothing: none. The client watcher never posts a failure:
+// after a reading of the client that failed, the session it posted last stays current.
 struct GameSession {
   ClientSession session;
 };

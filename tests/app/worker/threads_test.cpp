@@ -36,6 +36,14 @@ std::string gameflow(const char* phase, uint32_t queue = 1750) {
       phase, kGame, queue);
 }
 
+// The gameflow of a running Arena game that names the account's champion.
+std::string gameflow_playing(const char* phase, uint32_t champion) {
+  return fill(
+      R"({{"phase":"{}","gameData":{{"gameId":{},"queue":{{"id":1750,"gameMode":"CHERRY"}},)"
+      R"("playerChampionSelections":[{{"puuid":"{}","championId":{}}}]}}}})",
+      phase, kGame, kMe, champion);
+}
+
 std::string champ_select_session(uint32_t pick_intent) {
   return fill(R"({{"localPlayerCellId":1,"myTeam":[{{"cellId":1,"championId":0,)"
               R"("championPickIntent":{}}}],"actions":[]}})",
@@ -215,9 +223,11 @@ TEST_F(WorkerScenario, ASummonerWhoComesBackAsksForOneMoreGameDataRun) {
   game_data.reset();
 }
 
-// A client answering an internal error is in no game: out of game nothing is posted, during a
-// game the session ends, and it starts again when the client answers the same game.
-TEST_F(WorkerScenario, AClientAnsweringErrorsIsInNoGame) {
+// A client answering an internal error tells nothing of the game session: out of game and
+// during a game nothing is posted, and a game whose end-of-game phase is the first reading after
+// the failures keeps its session and the champion seen before. A client that no longer names a
+// summoner is in no game.
+TEST_F(WorkerScenario, AClientAnsweringErrorsLeavesTheSessionAsItWas) {
   start();
   first_pass();
   constexpr char kInternalError[] = R"({"httpStatus":500,"message":"Internal error"})";
@@ -238,26 +248,34 @@ TEST_F(WorkerScenario, AClientAnsweringErrorsIsInNoGame) {
   EXPECT_EQ(inbox.count<msg::GameSession>(), 0u);
 
   league->set_json(test::kSummonerPath, kMeJson);
-  gameflow_becomes(gameflow("InProgress"));
+  gameflow_becomes(gameflow_playing("InProgress", 103));
   auto playing = inbox.next<msg::GameSession>();
   ASSERT_TRUE(playing.has_value());
   EXPECT_EQ(playing->session.kind, ClientSession::Kind::Known);
+  EXPECT_TRUE(playing->session.champion_known);
+  EXPECT_EQ(playing->session.champion_id, 103u);
 
+  // The summoner fails, then the gameflow; the game ends meanwhile, and the client's end-of-game
+  // phase no longer names the champion.
   league->set_json(test::kSummonerPath, kInternalError, 500);
   read_twice_more();
   league->set_json(test::kSummonerPath, kMeJson);
-  gameflow_becomes(gameflow("InProgress"));
-  ASSERT_TRUE(test::eventually([&] {
-    inbox.take_waiting();
-    return inbox.count<msg::GameSession>() >= 3;
-  }));
+  league->set_json(test::kGameflowPath, kInternalError, 500);
+  read_twice_more();
+  league->set_json(test::kGameflowPath, gameflow("EndOfGame"));
+  read_twice_more();
+  EXPECT_EQ(inbox.count<msg::GameSession>(), 1u);
 
-  std::vector<ClientSession::Kind> kinds;
-  for (const msg::GameSession& m : inbox.all<msg::GameSession>()) kinds.push_back(m.session.kind);
-  EXPECT_EQ(kinds, (std::vector<ClientSession::Kind>{ClientSession::Kind::Known,
-                                                     ClientSession::Kind::Nothing,
-                                                     ClientSession::Kind::Known}));
-  EXPECT_EQ(inbox.all<msg::GameSession>().back().session.game_id, kGame);
+  // The client signs out: its summoner is answered 404.
+  league->set_json(test::kSummonerPath, "{}", 404);
+  std::optional<msg::GameSession> ended;
+  ASSERT_TRUE(test::eventually([&] {
+    league->push_event(kGameflowEvent, gameflow("EndOfGame"));
+    ended = inbox.next<msg::GameSession>(500ms);
+    return ended.has_value();
+  }));
+  EXPECT_EQ(ended->session, ClientSession::nothing());
+  EXPECT_EQ(inbox.count<msg::GameSession>(), 2u);
 }
 
 TEST_F(WorkerScenario, TheWindowGoingEndsTheWatcherAndThroughItTheWatchThread) {
