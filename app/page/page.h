@@ -24,7 +24,7 @@
 #include "app/page/accounts/account_items.h"
 #include "app/page/champ_select/champ_select.h"
 #include "app/page/home/banner/home_banner.h"
-#include "app/page/home/content/banner_texts.h"
+#include "app/text/banner_texts.h"
 #include "app/page/in_game/in_game.h"
 #include "app/page/matches/screen/matches_screen.h"
 #include "app/page/notices/notices.h"

@@ -196,6 +196,10 @@ void ChampSelectView::toggleOthers() {
   if (handlers_.toggle_others) handlers_.toggle_others();
 }
 
+QVariantMap ChampSelectView::othersRow(double width, double searchHeight, double sortHeight) const {
+  return row_placement_map(others_controls_row(width, searchHeight, sortHeight));
+}
+
 void ChampSelectView::othersSearchEdited(const QString& text) {
   if (handlers_.others_search_changed) handlers_.others_search_changed(text.toStdString());
 }
