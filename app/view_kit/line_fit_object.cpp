@@ -7,8 +7,8 @@ namespace th {
 QVariantMap row_placement_map(const RowPlacement& placement) {
   QVariantList items;
   for (const PlacedItem& item : placement.items) {
-    items.push_back(QVariantMap{
-        {"x", item.x}, {"y", item.y}, {"width", item.width}, {"line", item.line}});
+    items.push_back(
+        QVariantMap{{"x", item.x}, {"y", item.y}, {"width", item.width}, {"line", item.line}});
   }
   return {{"oneLine", placement.one_line}, {"height", placement.height}, {"items", items}};
 }

@@ -123,8 +123,8 @@ std::vector<ChartPanel> chart_panels(const ChartsRow& row) {
   return panels;
 }
 
-RowPlacement statistics_header_row(double width, ControlSize back,
-                                   ControlSize title, double select_height) {
+RowPlacement statistics_header_row(double width, ControlSize back, ControlSize title,
+                                   double select_height) {
   const RowItem start[] = {{back.width, back.width, back.height},
                            {title.width, title.width, title.height}};
   const RowItem select{kStatisticsSelectMinWidth, kStatisticsSelectWidth, select_height};

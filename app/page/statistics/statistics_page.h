@@ -57,8 +57,8 @@ inline constexpr double kBoxGap = 12.0;
 // their minimum, they go on the line below. Items: back, title, season, format.
 inline constexpr double kStatisticsSelectWidth = 220;
 inline constexpr double kStatisticsSelectMinWidth = 130;
-RowPlacement statistics_header_row(double width, ControlSize back,
-                                   ControlSize title, double select_height);
+RowPlacement statistics_header_row(double width, ControlSize back, ControlSize title,
+                                   double select_height);
 
 // The filter row: the state filter tabs at its start, the champion search (260 px, 150 px at
 // least) at its end, 12 px apart; too short for the search at its minimum, it goes on the line

@@ -43,7 +43,8 @@ std::vector<double> shared_widths(std::span<const RowItem> items, double gap, do
     double given = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (widths[i] <= items[i].minimum) continue;
-      const double share = std::min(missing * items[i].natural / weight, widths[i] - items[i].minimum);
+      const double share =
+          std::min(missing * items[i].natural / weight, widths[i] - items[i].minimum);
       widths[i] -= share;
       given += share;
     }

@@ -105,7 +105,8 @@ TEST(OthersControls, TheSearchAndTheSortShrinkOnTheirRowBeforeTheSortGoesBelow) 
       {900, true, 260, 160, 740, 0},
       {432, true, 260, 160, 272, 0},
       // 32 px short: given in proportion to their natural widths.
-      {400, true, 260 - 32 * 260 / 420.0, 160 - 32 * 160 / 420.0, 400 - (160 - 32 * 160 / 420.0), 0},
+      {400, true, 260 - 32 * 260 / 420.0, 160 - 32 * 160 / 420.0, 400 - (160 - 32 * 160 / 420.0),
+       0},
       {292, true, 150, 130, 162, 0},
       // The sort control 8 px below the search, at the row's start.
       {291, false, 260, 160, 0, 32 + 8},

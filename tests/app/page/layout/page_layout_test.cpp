@@ -371,7 +371,8 @@ bool overlap(const QRectF& a, const QRectF& b) {
 }
 
 // What is wrong with the controls of a row: one leaving the row or lying over another.
-std::string row_fault(QQuickItem* row, const std::vector<std::pair<const char*, QQuickItem*>>& items) {
+std::string row_fault(QQuickItem* row,
+                      const std::vector<std::pair<const char*, QQuickItem*>>& items) {
   const QRectF box = scene_rect(row).adjusted(-0.5, -0.5, 0.5, 0.5);
   for (std::size_t i = 0; i < items.size(); ++i) {
     const QRectF r = scene_rect(items[i].second);
@@ -392,9 +393,14 @@ TEST(PageLayout, TheStatisticsRowsShrinkTheirControlsBeforeTheyWrap) {
     int window;
     bool filters_one_line;  // the tabs and the search share a line
   } cases[] = {
-      {380, false}, {480, false},
+      {380, false},
+      {480, false},
       // The search shrinks to its minimum beside the four tabs before it wraps.
-      {540, true}, {600, true}, {720, true}, {1000, true}, {1400, true},
+      {540, true},
+      {600, true},
+      {720, true},
+      {1000, true},
+      {1400, true},
   };
   for (const auto& c : cases) {
     test::TempFolder folder;

@@ -181,7 +181,8 @@ TEST(WrappedRow, BoxesKeepTheirMinimumWidthOnAsFewLinesAsHoldThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " boxes in " << c.width << " px");
-    ASSERT_EQ(wrapped_lines(c.count, c.width, c.min_width, kBoxGap), static_cast<int>(c.per_line.size()));
+    ASSERT_EQ(wrapped_lines(c.count, c.width, c.min_width, kBoxGap),
+              static_cast<int>(c.per_line.size()));
     int index = 0;
     for (int line = 0; line < static_cast<int>(c.per_line.size()); ++line) {
       EXPECT_EQ(wrapped_line_count(c.count, c.width, c.min_width, kBoxGap, line), c.per_line[line]);
@@ -282,12 +283,8 @@ TEST(StatisticsHeaderRow, TheSelectsShareTheirShrinkingThenGoBelowTheTitle) {
     double select;  // each select's width
     bool format_below_season;
   } cases[] = {
-      {1352, true, 220, false},
-      {686, true, 220, false},
-      {600, true, 177, false},
-      {506, true, 130, false},
-      {505, false, 220, false},
-      {332, false, 160, false},
+      {1352, true, 220, false}, {686, true, 220, false},  {600, true, 177, false},
+      {506, true, 130, false},  {505, false, 220, false}, {332, false, 160, false},
       {260, false, 220, true},
   };
   for (const auto& c : cases) {
