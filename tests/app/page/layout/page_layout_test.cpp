@@ -385,10 +385,22 @@ std::string row_fault(QQuickItem* row,
   return {};
 }
 
-// The statistics page's header and filter row at every width: the selects and the search
-// shrink towards their minimum before they take a line of their own, and nothing leaves its row
-// or lies over another control.
-TEST(PageLayout, TheStatisticsRowsShrinkTheirControlsBeforeTheyWrap) {
+// A PNG of the window in each theme.
+void save_both_themes(Window& w, const std::string& name) {
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    w.pump();
+    w.harness.save_png(w.harness.grab(w.window),
+                       name + (mode == ThemeMode::light ? "_light" : "_dark"));
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
+  w.pump();
+}
+
+// The home page's heading row and the statistics page's header and filter row at every width:
+// the selects and the searches shrink towards their minimum before they take a line of their
+// own, and nothing leaves its row or lies over another control.
+TEST(PageLayout, TheHomeAndStatisticsRowsShrinkTheirControlsBeforeTheyWrap) {
   const struct {
     int window;
     bool filters_one_line;  // the tabs and the search share a line
@@ -409,11 +421,32 @@ TEST(PageLayout, TheStatisticsRowsShrinkTheirControlsBeforeTheyWrap) {
     if (testing::Test::HasFatalFailure()) return;
     Window w(store, c.window);
     ASSERT_NE(w.root, nullptr) << w.warnings();
+    const std::string at = " at " + std::to_string(c.window) + " px";
+
+    // The home page's heading row first.
+    ASSERT_TRUE(w.pump_until([&] { return w.shown("home-header"); })) << at;
+    QQuickItem* home = w.item("home-header");
+    QQuickItem* heading = named(home, "home-heading");
+    QQuickItem* count = named(home, "home-count");
+    QQuickItem* card_search = named(home, "card-search");
+    QQuickItem* home_filter = named(home, "home-filter");
+    QQuickItem* sort = named(home, "sort");
+    ASSERT_TRUE(heading && count && card_search && home_filter && sort) << at;
+    EXPECT_EQ(row_fault(home, {{"home-heading", heading},
+                               {"home-count", count},
+                               {"card-search", card_search},
+                               {"home-filter", home_filter},
+                               {"sort", sort}}),
+              "")
+        << at;
+    EXPECT_GE(card_search->width(), 150 - 0.5) << at;
+    EXPECT_GE(sort->width(), 110 - 0.5) << at;
+    save_both_themes(w, "page_layout_home_rows_" + std::to_string(c.window));
+
     w.host->requestKind(kStatisticsKind);
     w.pump();
     ASSERT_TRUE(w.shown("statistics-page"));
     ASSERT_TRUE(w.host->state().selected_season) << "a season: four tabs";
-    const std::string at = " at " + std::to_string(c.window) + " px";
 
     QQuickItem* filters = w.item("statistics-filters");
     QQuickItem* tabs = w.item("state-filter");
@@ -448,8 +481,7 @@ TEST(PageLayout, TheStatisticsRowsShrinkTheirControlsBeforeTheyWrap) {
         << at;
     EXPECT_GE(season->width(), 130 - 0.5) << at;
     EXPECT_NEAR(season->width(), format->width(), 0.5) << at;
-    w.harness.save_png(w.harness.grab(w.window),
-                       "page_layout_statistics_rows_" + std::to_string(c.window));
+    save_both_themes(w, "page_layout_statistics_rows_" + std::to_string(c.window));
     EXPECT_EQ(w.warnings(), "");
   }
 }
