@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/view_kit/line_fit_object.h"
+
 namespace th {
 
 namespace {
