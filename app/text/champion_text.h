@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/page/home/content/banner_texts.h"
+#include "app/text/banner_texts.h"
 #include "core/statistics/statistics.h"
 
 namespace th {

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "app/page/home/content/banner_texts.h"
+#include "app/text/banner_texts.h"
 #include "core/util/format.h"
 
 namespace th {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/page/home/content/banner_texts.h"
+#include "app/text/banner_texts.h"
 #include "core/util/clock.h"
 
 namespace th {

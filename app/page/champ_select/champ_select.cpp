@@ -34,4 +34,11 @@ ChampSelectPageSpec champ_select_page(const ChampSelectInputs& in, bool others_o
   return spec;
 }
 
+RowPlacement others_controls_row(double width, double search_height, double sort_height) {
+  const RowItem start[] = {{kOthersSearchMinWidth, kOthersSearchWidth, search_height}};
+  const RowItem end[] = {{kSortIconWidth + kSortIconGap + kSortSelectMinWidth,
+                          kSortIconWidth + kSortIconGap + kSortSelectWidth, sort_height}};
+  return place_row(start, end, 12, 8, width);
+}
+
 }  // namespace th

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/page/home/home_page.h"
+#include "app/view_kit/fit/line_fit.h"
+
 namespace th {
 
 inline constexpr std::string_view kAnvilTitle = "Champions de l'Enclume";
@@ -70,8 +73,13 @@ struct ChampSelectHandlers {
   std::function<void(std::string)> others_search_changed;
 };
 
-// The widths of the others' search input (px).
-inline constexpr float kOthersSearchWidth = 260;
-inline constexpr float kOthersSearchMinWidth = 150;
+// The widths of the others' search input (px): those of the home page's card search.
+inline constexpr double kOthersSearchWidth = kCardSearchWidth;
+inline constexpr double kOthersSearchMinWidth = kCardSearchMinWidth;
+
+// The row above the others' cards, `width` px: the search at its start and the card order control
+// at its end, 12 px apart, each shrinking to its minimum before the sort control goes 8 px below
+// the search. Items: the search, the sort control.
+RowPlacement others_controls_row(double width, double search_height, double sort_height);
 
 }  // namespace th

@@ -41,4 +41,16 @@ ChallengePageSpec challenge_page(const ChallengePageInputs& in) {
   return spec;
 }
 
+RowPlacement home_header_row(double width, ControlSize title, ControlSize filter,
+                             double search_height, double sort_height) {
+  const RowItem start[] = {{title.width, title.width, title.height}};
+  const RowItem end[] = {
+      {kCardSearchMinWidth, kCardSearchWidth, search_height},
+      {filter.width, filter.width, filter.height},
+      {kSortIconWidth + kSortIconGap + kSortSelectMinWidth,
+       kSortIconWidth + kSortIconGap + kSortSelectWidth, sort_height},
+  };
+  return place_row(start, end, 12, 8, width);
+}
+
 }  // namespace th

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "app/view_kit/fit/line_fit.h"
+
 namespace th {
 
 inline constexpr double kHomeColumnMaxWidth = 1264;
@@ -57,5 +59,23 @@ struct ChallengePageSpec {
   bool operator==(const ChallengePageSpec&) const = default;
 };
 ChallengePageSpec challenge_page(const ChallengePageInputs& in);
+
+// The card search of the home page, which the champion-select others share: 260 px wide, 150 px
+// at least when its row is short of room.
+inline constexpr double kCardSearchWidth = 260;
+inline constexpr double kCardSearchMinWidth = 150;
+// The card order control: its 16 px icon and a 4 px gap before the select, 140 px wide, 110 px
+// at least.
+inline constexpr double kSortIconWidth = 16;
+inline constexpr double kSortIconGap = 4;
+inline constexpr double kSortSelectWidth = 140;
+inline constexpr double kSortSelectMinWidth = 110;
+
+// The heading row of `width` px: the title group (the heading and its count) at its start; the
+// card search, the state filter tabs and the sort control at its end, 12 px apart. Too short for
+// the controls at their minimum beside the title, the controls go below it, on as many lines as
+// they need, 8 px apart. Items: the title group, the search, the filter, the sort control.
+RowPlacement home_header_row(double width, ControlSize title, ControlSize filter,
+                             double search_height, double sort_height);
 
 }  // namespace th

@@ -194,11 +194,14 @@ PageFrameItem {
                         Flickable {
                             id: statisticsScroller
                             objectName: "statistics-scroller"
-                            readonly property bool scrolls: statistics.implicitHeight > height
+                            // Whether the page scrolls, beside the scrollbar's gutter.
+                            readonly property var placement: LineFit.scroller(
+                                statistics.implicitHeight, height, 16)
+                            readonly property bool scrolls: placement.scrolls
                             anchors.fill: parent
-                            anchors.rightMargin: statisticsScroller.scrolls ? 16 : 0
+                            anchors.rightMargin: placement.gutter
                             contentWidth: width
-                            contentHeight: Math.max(height, statistics.implicitHeight)
+                            contentHeight: placement.contentHeight
                             boundsBehavior: Flickable.StopAtBounds
                             clip: true
                             StatisticsPage {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/banner_art/state/banner_art.h"
-#include "app/page/home/content/banner_texts.h"
 #include "app/ring/ticks/ring.h"
+#include "app/text/banner_texts.h"
 #include "core/statistics/statistics.h"
 
 namespace th {

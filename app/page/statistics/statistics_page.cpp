@@ -123,32 +123,19 @@ std::vector<ChartPanel> chart_panels(const ChartsRow& row) {
   return panels;
 }
 
-int wrapped_lines(int count, double width, double min_width) {
-  if (count <= 0) return 0;
-  const int fit =
-      std::max(1, static_cast<int>(std::floor((width + kBoxGap) / (min_width + kBoxGap))));
-  return (count + fit - 1) / fit;
+RowPlacement statistics_header_row(double width, ControlSize back, ControlSize title,
+                                   double select_height) {
+  const RowItem start[] = {{back.width, back.width, back.height},
+                           {title.width, title.width, title.height}};
+  const RowItem select{kStatisticsSelectMinWidth, kStatisticsSelectWidth, select_height};
+  const RowItem end[] = {select, select};
+  return place_row(start, end, 12, 12, width);
 }
 
-int wrapped_line_count(int count, double width, double min_width, int line) {
-  const int lines = wrapped_lines(count, width, min_width);
-  if (line < 0 || line >= lines) return 0;
-  // The first `count % lines` lines take one box more than the others.
-  return count / lines + (line < count % lines ? 1 : 0);
-}
-
-WrappedBox wrapped_box(int index, int count, double width, double min_width) {
-  WrappedBox box;
-  for (int first = 0, line = 0; line < wrapped_lines(count, width, min_width); ++line) {
-    const int on_line = wrapped_line_count(count, width, min_width, line);
-    if (index < first + on_line) {
-      box.line = line;
-      box.width = std::max(0.0, std::floor((width - kBoxGap * (on_line - 1)) / on_line));
-      return box;
-    }
-    first += on_line;
-  }
-  return box;
+RowPlacement statistics_filter_row(double width, ControlSize tabs, double search_height) {
+  const RowItem start[] = {{tabs.width, tabs.width, tabs.height}};
+  const RowItem end[] = {{kChampionSearchMinWidth, kChampionSearchWidth, search_height}};
+  return place_row(start, end, 12, 12, width);
 }
 
 ChartGeometry chart_geometry(const ChartPanel& panel, double width, double height) {

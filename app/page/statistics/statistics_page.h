@@ -15,6 +15,7 @@
 
 #include "app/page/status_text/status_text.h"
 #include "app/theme/palette.h"
+#include "app/view_kit/fit/line_fit.h"
 #include "core/statistics/statistics.h"
 
 namespace th {
@@ -51,17 +52,20 @@ inline constexpr double kStatCardMinWidth = 150.0;
 inline constexpr double kChartPanelMinWidth = 200.0;
 inline constexpr double kBoxGap = 12.0;
 
-// How many of `count` boxes stand on line `line` of a row `width` px wide (0 past the last line).
-int wrapped_line_count(int count, double width, double min_width, int line);
-// Where box `index` goes: its line and its width in whole pixels, so that a line's boxes and
-// gaps never reach past `width`.
-struct WrappedBox {
-  int line = 0;
-  double width = 0;
-};
-WrappedBox wrapped_box(int index, int count, double width, double min_width);
-// The number of lines the row takes.
-int wrapped_lines(int count, double width, double min_width);
+// The header row, `width` px wide: the back link and the title at its start, the season and the
+// format selects (220 px, 130 px at least) at its end, 12 px apart; too short for the selects at
+// their minimum, they go on the line below. Items: back, title, season, format.
+inline constexpr double kStatisticsSelectWidth = 220;
+inline constexpr double kStatisticsSelectMinWidth = 130;
+RowPlacement statistics_header_row(double width, ControlSize back, ControlSize title,
+                                   double select_height);
+
+// The filter row: the state filter tabs at its start, the champion search (260 px, 150 px at
+// least) at its end, 12 px apart; too short for the search at its minimum, it goes on the line
+// below. Items: tabs, search.
+inline constexpr double kChampionSearchWidth = 260;
+inline constexpr double kChampionSearchMinWidth = 150;
+RowPlacement statistics_filter_row(double width, ControlSize tabs, double search_height);
 
 // The charts row: plain copies of the three series and the season flag.
 class ChartsRow {

@@ -1,5 +1,7 @@
 #include "app/settings/accounts/accounts_section.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -144,6 +146,22 @@ void AccountsSection::run_in_background(std::function<R(MatchStore&)> call,
 
 void AccountsSection::changed() {
   if (changed_) changed_();
+}
+
+AccountLineFit account_line_fit(double line_width, double label_width, double note_width,
+                                double button_width) {
+  AccountLineFit fit;
+  // What the button leaves to the label and the note.
+  const double room = std::max(0.0, line_width - button_width - kAccountLineGap);
+  if (note_width > 0) {
+    const double note_room = room - label_width - kAccountLineGap;
+    if (note_room >= kClientNoteMinWidth) {
+      fit.note_shown = true;
+      fit.note_width = std::min(note_width, note_room);
+    }
+  }
+  fit.label_width = std::min(label_width, room);
+  return fit;
 }
 
 }  // namespace th

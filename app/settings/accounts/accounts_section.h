@@ -41,6 +41,22 @@ inline constexpr std::string_view kClientDataWarning =
     "Les détails venus du client League ne pourront pas être récupérés.";
 inline constexpr std::string_view kDeletionFailedPrefix = "Suppression impossible : ";
 
+// How one account line shares its width: the label (the Riot ID) at its start, then, 8 px
+// apart, the client's note (when the line has one) and the "Supprimer" button at its end. The
+// note gives way first: it is elided down to kClientNoteMinWidth, then left out; the label is
+// elided only when it alone does not fit beside the button.
+inline constexpr double kAccountLineGap = 8;
+inline constexpr double kClientNoteMinWidth = 60;
+struct AccountLineFit {
+  double label_width = 0;
+  double note_width = 0;  // 0 when the note is left out
+  bool note_shown = false;
+  friend bool operator==(const AccountLineFit&, const AccountLineFit&) = default;
+};
+// `note_width` is the note's natural width, 0 for a line without one.
+AccountLineFit account_line_fit(double line_width, double label_width, double note_width,
+                                double button_width);
+
 // "Supprimer {label} ?", "… et sa Partie enregistrée ?", "… et ses {n} Parties enregistrées ?".
 std::string deletion_question(const PendingDeletion& pending);
 

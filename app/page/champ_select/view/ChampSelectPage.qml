@@ -159,20 +159,23 @@ Item {
                 }
 
                 // The search at the start and the sort control at the end of one row, or the
-                // sort control below the search when the row is too narrow for both.
+                // sort control below the search when the row is too narrow for both at their
+                // minimum (ChampSelectView.othersRow).
                 Item {
                     id: controls
                     objectName: "others-controls"
-                    readonly property bool oneRow: LineFit.fitsOneLine([search.width, sort.width], 12, width)
+                    readonly property var placement: root.view.othersRow(width,
+                        search.implicitHeight, sort.implicitHeight)
+                    readonly property var items: placement.items
                     visible: root.view.othersOpen
                     width: parent.width
-                    height: oneRow ? Math.max(search.height, sort.height)
-                                   : search.height + 8 + sort.height
+                    height: placement.height
                     TextField {
                         id: search
                         objectName: "others-search"
-                        y: controls.oneRow ? (controls.height - height) / 2 : 0
-                        width: LineFit.fittedWidth(parent.width, 150, 260)
+                        x: controls.items[0].x
+                        y: controls.items[0].y
+                        width: controls.items[0].width
                         text: root.view.othersSearch
                         placeholderText: root.view.othersPlaceholder
                         color: root.view.foreground
@@ -192,10 +195,16 @@ Item {
                     Loader {
                         id: sort
                         objectName: "others-sort"
-                        x: controls.oneRow ? controls.width - width : 0
-                        y: controls.oneRow ? (controls.height - height) / 2 : search.height + 8
+                        x: controls.items[1].x
+                        y: controls.items[1].y
                         active: root.sortControl !== null
                         sourceComponent: root.sortControl
+                    }
+                    Binding {
+                        target: sort.item
+                        property: "room"
+                        value: controls.items[1].width
+                        when: sort.item !== null
                     }
                 }
 

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/view_kit/line_fit_object.h"
+
 namespace th {
 
 namespace {
@@ -194,6 +196,10 @@ void ChampSelectView::measure() {
 
 void ChampSelectView::toggleOthers() {
   if (handlers_.toggle_others) handlers_.toggle_others();
+}
+
+QVariantMap ChampSelectView::othersRow(double width, double searchHeight, double sortHeight) const {
+  return row_placement_map(others_controls_row(width, searchHeight, sortHeight));
 }
 
 void ChampSelectView::othersSearchEdited(const QString& text) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QVariantMap>
 
 #include "app/card_grid/card_grid.h"
 #include "app/card_grid/view/card_grid_view.h"
@@ -95,6 +96,9 @@ class ChampSelectView : public QObject {
 
   Q_INVOKABLE void toggleOthers();
   Q_INVOKABLE void othersSearchEdited(const QString& text);
+  // Where the others' search and sort control go (others_controls_row): oneLine, height, and
+  // items with x, y and width.
+  Q_INVOKABLE QVariantMap othersRow(double width, double searchHeight, double sortHeight) const;
 
   const ChampSelectPageSpec& spec() const { return spec_; }
   bool dark() const { return dark_; }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/banner_art/state/banner_art.h"
-#include "app/page/home/content/banner_texts.h"
+#include "app/text/banner_texts.h"
 #include "core/util/clock.h"
 
 namespace th {

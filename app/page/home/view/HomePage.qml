@@ -61,16 +61,21 @@ Item {
                 id: header
                 objectName: "home-header"
                 visible: root.view.body === 2
-                readonly property bool oneRow: LineFit.fitsOneLine(
-                    [titleGroup.implicitWidth, controls.naturalWidth], 12, width)
+                // Where the title group, the search, the filter tabs and the sort control go
+                // (HomeView.headerRow): on one line while the controls fit there at their
+                // minimum, else the controls on the lines below the title.
+                readonly property var placement: root.view.headerRow(width,
+                    titleGroup.implicitWidth, titleGroup.implicitHeight, filter.implicitWidth,
+                    filter.implicitHeight, search.implicitHeight, sort.implicitHeight)
+                readonly property var items: placement.items
                 width: column.width
-                height: oneRow ? Math.max(titleGroup.implicitHeight, controls.height)
-                               : titleGroup.implicitHeight + 8 + controls.height
+                height: placement.height
 
                 Row {
                     id: titleGroup
                     spacing: 6
-                    y: header.oneRow ? (header.height - implicitHeight) / 2 : 0
+                    x: header.items[0].x
+                    y: header.items[0].y
                     Text {
                         objectName: "home-heading"
                         anchors.verticalCenter: parent.verticalCenter
@@ -90,94 +95,74 @@ Item {
                     }
                 }
 
-                // The search, the filter tabs and the sort control on one line, or, where the
-                // line is too short for them, on as many lines as they need, each control centred
-                // on its line's height.
-                Flow {
-                    id: controls
-                    readonly property real lineHeight: Math.max(search.height, filter.height, sort.height)
-                    readonly property real naturalWidth: search.width + filter.width + sort.width + 2 * spacing
-                    spacing: 12
-                    width: header.oneRow ? naturalWidth : header.width
-                    x: header.oneRow ? header.width - width : 0
-                    y: header.oneRow ? (header.height - height) / 2 : titleGroup.implicitHeight + 8
-                    Item {
-                        width: search.width
-                        height: controls.lineHeight
-                        TextField {
-                            id: search
-                            objectName: "card-search"
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: LineFit.fittedWidth(header.width - 300, 150, 260)
-                            text: root.view.searchText
-                            placeholderText: root.view.searchPlaceholder
-                            color: root.colors["foreground"]
-                            placeholderTextColor: root.colors["muted.foreground"]
-                            font.family: "Inter Variable"
-                            font.pixelSize: 14
-                            onTextEdited: root.view.editSearch(text)
+                TextField {
+                    id: search
+                    objectName: "card-search"
+                    x: header.items[1].x
+                    y: header.items[1].y
+                    width: header.items[1].width
+                    text: root.view.searchText
+                    placeholderText: root.view.searchPlaceholder
+                    color: root.colors["foreground"]
+                    placeholderTextColor: root.colors["muted.foreground"]
+                    font.family: "Inter Variable"
+                    font.pixelSize: 14
+                    onTextEdited: root.view.editSearch(text)
+                    background: Rectangle {
+                        implicitHeight: 32
+                        radius: 6
+                        color: root.colors["muted.background"]
+                        border.width: 1
+                        border.color: root.colors["input.border"]
+                    }
+                }
+                Row {
+                    id: filter
+                    objectName: "home-filter"
+                    x: header.items[2].x
+                    y: header.items[2].y
+                    spacing: 2
+                    Repeater {
+                        model: root.view.filterLabels
+                        delegate: AbstractButton {
+                            id: tab
+                            required property string modelData
+                            required property int index
+                            objectName: "home-filter-" + tab.index
+                            readonly property bool selected: root.view.filterTab === tab.index
+                            hoverEnabled: true
+                            topPadding: 6
+                            bottomPadding: 6
+                            leftPadding: 10
+                            rightPadding: 10
+                            onClicked: root.view.chooseFilter(tab.index)
+                            contentItem: Text {
+                                text: tab.modelData
+                                textFormat: Text.PlainText
+                                font.family: "Inter Variable"
+                                font.pixelSize: 13
+                                font.weight: 600
+                                color: tab.selected ? root.colors["tab.active.foreground"]
+                                     : root.colors["tab.foreground"]
+                            }
                             background: Rectangle {
-                                implicitHeight: 32
                                 radius: 6
-                                color: root.colors["muted.background"]
-                                border.width: 1
-                                border.color: root.colors["input.border"]
+                                color: tab.selected ? root.colors["tab.active.background"]
+                                     : tab.hovered ? root.colors["accent.background"] : "transparent"
                             }
                         }
                     }
-                    Item {
-                        width: filter.width
-                        height: controls.lineHeight
-                        Row {
-                            id: filter
-                            objectName: "home-filter"
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 2
-                            Repeater {
-                                model: root.view.filterLabels
-                                delegate: AbstractButton {
-                                    id: tab
-                                    required property string modelData
-                                    required property int index
-                                    objectName: "home-filter-" + tab.index
-                                    readonly property bool selected: root.view.filterTab === tab.index
-                                    hoverEnabled: true
-                                    topPadding: 6
-                                    bottomPadding: 6
-                                    leftPadding: 10
-                                    rightPadding: 10
-                                    onClicked: root.view.chooseFilter(tab.index)
-                                    contentItem: Text {
-                                        text: tab.modelData
-                                        textFormat: Text.PlainText
-                                        font.family: "Inter Variable"
-                                        font.pixelSize: 13
-                                        font.weight: 600
-                                        color: tab.selected ? root.colors["tab.active.foreground"]
-                                             : root.colors["tab.foreground"]
-                                    }
-                                    background: Rectangle {
-                                        radius: 6
-                                        color: tab.selected ? root.colors["tab.active.background"]
-                                             : tab.hovered ? root.colors["accent.background"] : "transparent"
-                                    }
-                                }
-                            }
-                        }
-                    }
-                    Item {
-                        width: sort.width
-                        height: controls.lineHeight
-                        SortControl {
-                            id: sort
-                            anchors.verticalCenter: parent.verticalCenter
-                            colors: root.colors
-                            title: root.view.sortTitle
-                            options: root.view.sortOptions
-                            selectedIndex: root.view.sortIndex
-                            onChosen: (index) => root.view.chooseSort(index)
-                        }
-                    }
+                }
+                SortControl {
+                    id: sort
+                    x: header.items[3].x
+                    y: header.items[3].y
+                    room: header.items[3].width
+                    colors: root.colors
+                    title: root.view.sortTitle
+                    options: root.view.sortOptions
+                    selectedIndex: root.view.sortIndex
+                    onChosen: (index) => root.view.chooseSort(index)
                 }
             }
 

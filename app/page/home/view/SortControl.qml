@@ -3,8 +3,8 @@ import Tallyhorn.Theme
 import Tallyhorn.ViewKit
 
 // The card order control of the home page and of the champion-select others: the sort-ascending
-// icon, then the "sort" select ("Maîtrise", "A–Z"), 140 px wide (110 px at least when its row is
-// short of room), whose title "Trier les cartes" stands above the chosen order. Each choice the
+// icon, then the "sort" select ("Maîtrise", "A–Z"), in the width its row gives the control (160 px,
+// 130 px at least when the row is short of room), whose title "Trier les cartes" stands above the chosen order. Each choice the
 // user confirms is reported by its row; the page decides what it changes.
 Row {
     id: control
@@ -12,7 +12,7 @@ Row {
     required property string title
     required property var options
     required property int selectedIndex
-    // The width the row may take; the select gives up to 30 px of its 140 when it is short.
+    // The width its row gives the control: the icon and its gap, then the select.
     property real room: 160
     readonly property alias select: select
 
@@ -34,7 +34,7 @@ Row {
         readonly property string titlePrefix: control.title
         anchors.verticalCenter: parent.verticalCenter
         colors: control.colors
-        width: Math.max(110, Math.min(140, control.room - 16 - control.spacing))
+        width: control.room - 16 - control.spacing
         Accessible.name: select.titlePrefix
         model: control.options
         currentIndex: control.selectedIndex

@@ -5,6 +5,7 @@
 #include "app/motion/motion_watch.h"
 #include "app/page/home/view/home_banner_item.h"
 #include "app/page/page.h"
+#include "app/view_kit/line_fit_object.h"
 
 namespace th {
 
@@ -130,6 +131,13 @@ void HomeView::attachBanner(QQuickItem* banner) {
   other_banners_.push_back(item);
   item->set_dark(dark());
   if (page_) item->set_page(page_);
+}
+
+QVariantMap HomeView::headerRow(double width, double titleWidth, double titleHeight,
+                                double filterWidth, double filterHeight, double searchHeight,
+                                double sortHeight) const {
+  return row_placement_map(home_header_row(width, {titleWidth, titleHeight},
+                                           {filterWidth, filterHeight}, searchHeight, sortHeight));
 }
 
 }  // namespace th

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <vector>
 
 #include "app/page/home/home_page.h"
@@ -56,6 +57,11 @@ class HomeView : public QObject {
   Q_INVOKABLE void chooseFilter(int tab);
   Q_INVOKABLE void editSearch(const QString& text);
   Q_INVOKABLE void chooseSort(int index);
+  // Where the heading row's title group, search, filter tabs and sort control go
+  // (home_header_row): oneLine, height, and items with x, y and width.
+  Q_INVOKABLE QVariantMap headerRow(double width, double titleWidth, double titleHeight,
+                                    double filterWidth, double filterHeight, double searchHeight,
+                                    double sortHeight) const;
   // The QML's banner, grid and overlay.
   Q_INVOKABLE void attach(QQuickItem* banner, QQuickItem* grid, QQuickItem* overlay);
   // A banner of another page kind (it shows that kind's banner model); it follows the page as the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/page/home/content/banner_texts.h"
+#include "app/text/banner_texts.h"
 #include "core/search/search.h"
 #include "core/statistics/statistics.h"
 

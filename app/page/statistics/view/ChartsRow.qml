@@ -7,7 +7,7 @@ import Tallyhorn.Statistics
 // The charts row: up to three panels side by side, or on more lines when the row is too narrow
 // for them, each with its title and its chart or its empty text.
 // The panels sit in a positioner, not a layout: Qt 6.4's layouts can read a delegate the repeater
-// has just freed when they rearrange during its rebuild.
+// has just freed when they rearrange during its rebuild. WrappedRow puts them on their lines.
 Item {
     id: root
     objectName: "charts"
@@ -16,13 +16,13 @@ Item {
     readonly property real spacing: 12
     // Each panel's height; a row too narrow for its panels side by side takes more lines.
     readonly property real panelHeight: 206
-    implicitHeight: {
-        const lines = Math.max(1, chartsModel.panelLines(panels.count, width))
-        return lines * panelHeight + (lines - 1) * spacing
-    }
+    implicitHeight: Math.max(panelHeight, panelRow.implicitHeight)
 
-    Flow {
-        anchors.fill: parent
+    WrappedRow {
+        id: panelRow
+        width: root.width
+        height: implicitHeight
+        minBoxWidth: root.chartsModel.panelMinWidth
         spacing: root.spacing
         Repeater {
             id: panels
@@ -35,7 +35,6 @@ Item {
                 required property string emptyText
                 required property int index
                 objectName: "chart-panel-" + index
-                width: root.chartsModel.panelWidth(panel.index, panels.count, root.width)
                 height: root.panelHeight
                 radius: 6
                 color: root.colors["muted.background"]

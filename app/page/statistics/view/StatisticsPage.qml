@@ -18,66 +18,69 @@ ColumnLayout {
     property string fontFamily: "Inter Variable"
     spacing: 12
 
-    Flow {
+    // The back link and the title at the start, the selects at the end, or below them when the
+    // row is too short for them at their minimum (StatisticsPageModel.headerRow).
+    Item {
         id: headerRow
         objectName: "statistics-header"
+        readonly property var placement: root.pageModel.headerRow(width, back.implicitWidth,
+            back.implicitHeight, title.implicitWidth, title.implicitHeight, season.implicitHeight)
+        readonly property var items: placement.items
         Layout.fillWidth: true
-        spacing: 12
-        RowLayout {
-            id: leftGroup
-            spacing: 12
-            PageLink {
-                id: back
-                objectName: "back-to-challenge"
-                text: root.pageModel.backLabel
-                fontFamily: root.fontFamily
-                fontWeight: Font.Normal
-                color: root.colors["link"]
-                hoverColor: root.colors["link.hover"]
-                ringColor: root.colors["ring"]
-                onClicked: root.pageModel.back()
-            }
-            Text {
-                objectName: "statistics-title"
-                text: root.pageModel.title
-                textFormat: Text.PlainText
-                font.family: "Unbounded"
-                font.weight: Font.DemiBold
-                font.pixelSize: 30
-                color: root.colors["foreground"]
-            }
+        Layout.preferredHeight: placement.height
+        PageLink {
+            id: back
+            objectName: "back-to-challenge"
+            x: headerRow.items[0].x
+            y: headerRow.items[0].y
+            text: root.pageModel.backLabel
+            fontFamily: root.fontFamily
+            fontWeight: Font.Normal
+            color: root.colors["link"]
+            hoverColor: root.colors["link.hover"]
+            ringColor: root.colors["ring"]
+            onClicked: root.pageModel.back()
         }
+        Text {
+            id: title
+            objectName: "statistics-title"
+            x: headerRow.items[1].x
+            y: headerRow.items[1].y
+            text: root.pageModel.title
+            textFormat: Text.PlainText
+            font.family: "Unbounded"
+            font.weight: Font.DemiBold
+            font.pixelSize: 30
+            color: root.colors["foreground"]
+        }
+        // The box of the two selects, wherever the row put them.
         Item {
-            // Pushes the selects to the right edge while both groups fit on one line.
-            width: Math.max(0, headerRow.width - leftGroup.implicitWidth - rightGroup.implicitWidth - 24)
-            height: 1
-        }
-        RowLayout {
-            id: rightGroup
+            id: selects
             objectName: "statistics-selects"
-            spacing: 12
-            // On a line of its own the group takes at most the header's width; the selects share
-            // it down to their minimum width.
-            width: Math.min(implicitWidth, headerRow.width)
-            height: leftGroup.height
+            readonly property var first: headerRow.items[2]
+            readonly property var last: headerRow.items[3]
+            x: Math.min(first.x, last.x)
+            y: Math.min(first.y, last.y)
+            width: Math.max(first.x + first.width, last.x + last.width) - x
+            height: Math.max(first.y + season.height, last.y + format.height) - y
             Select {
+                id: season
                 objectName: "season"
+                x: selects.first.x - selects.x
+                y: selects.first.y - selects.y
+                width: selects.first.width
                 colors: root.colors
-                Layout.fillWidth: true
-                Layout.preferredWidth: 220
-                Layout.maximumWidth: 220
-                Layout.minimumWidth: 130
                 model: root.pageModel.seasonOptions
                 currentIndex: root.pageModel.seasonIndex
                 onActivated: (index) => root.pageModel.chooseSeason(index)
             }
             Select {
+                id: format
                 objectName: "format"
+                x: selects.last.x - selects.x
+                y: selects.last.y - selects.y
+                width: selects.last.width
                 colors: root.colors
-                Layout.fillWidth: true
-                Layout.preferredWidth: 220
-                Layout.maximumWidth: 220
-                Layout.minimumWidth: 130
                 model: root.pageModel.formatOptions
                 currentIndex: root.pageModel.formatIndex
                 onActivated: (index) => root.pageModel.chooseFormat(index)
@@ -87,12 +90,15 @@ ColumnLayout {
 
     // Repeaters live in positioners, never directly in a layout: Qt 6.4's layouts can read a
     // delegate the repeater has just freed when they rearrange during its rebuild.
-    // The cards share one line while each keeps its minimum width, else two lines or more.
-    Flow {
+    // The cards share one line while each keeps its minimum width, else two lines or more, each
+    // card centred on its line.
+    WrappedRow {
         id: cardRow
         objectName: "statistics-cards"
         visible: root.pageModel.hasStatistics
         Layout.fillWidth: true
+        Layout.preferredHeight: implicitHeight
+        minBoxWidth: root.pageModel.cardMinWidth
         spacing: 12
         Repeater {
             id: cardRepeater
@@ -104,7 +110,6 @@ ColumnLayout {
                 required property string caption
                 required property int index
                 objectName: "stat-card-" + index
-                width: root.pageModel.cardWidth(card.index, cardRepeater.count, cardRow.width)
                 height: cardColumn.implicitHeight + 24
                 radius: 6
                 color: root.colors["muted.background"]
@@ -159,75 +164,68 @@ ColumnLayout {
         chartsModel: root.chartsModel
     }
 
-    // The tabs and the search on one line while the search fits beside them at its full width;
-    // else the search on a line of its own, as wide as that line allows down to its minimum.
-    Flow {
+    // The tabs and the search on one line while the search fits beside them at its minimum width;
+    // else the search on a line of its own (StatisticsPageModel.filterRow).
+    Item {
         id: filters
         objectName: "statistics-filters"
+        readonly property var placement: root.pageModel.filterRow(width,
+            stateFilter.implicitWidth, stateFilter.implicitHeight, search.implicitHeight)
+        readonly property var items: placement.items
         Layout.fillWidth: true
-        spacing: 12
-        // The spacer between them takes a gap of its own.
-        readonly property bool oneLine: LineFit.fitsOneLine([stateFilter.width, 0, 260], spacing, width)
-        Item {
-            // The tabs centred on the search's line.
-            width: stateFilter.width
-            height: Math.max(stateFilter.height, search.height)
-            Rectangle {
-                id: stateFilter
-                objectName: "state-filter"
-                anchors.verticalCenter: parent.verticalCenter
-                implicitWidth: tabRow.implicitWidth + 4
-                implicitHeight: tabRow.implicitHeight + 4
-                radius: 6
-                color: root.colors["tab_bar.segmented.background"]
-                Row {
-                    id: tabRow
-                    anchors.centerIn: parent
-                    spacing: 2
-                    Repeater {
-                        model: root.pageModel.tabs
-                        delegate: Rectangle {
-                            id: tab
-                            required property string modelData
-                            required property int index
-                            readonly property bool selected: index === root.pageModel.selectedTab
-                            objectName: "state-filter-" + index
-                            implicitWidth: tabLabel.implicitWidth + 20
-                            implicitHeight: 26
-                            radius: 4
-                            color: selected ? root.colors["tab.active.background"]
-                                            : tabHover.containsMouse ? root.colors["accent.background"] : "transparent"
-                            Text {
-                                id: tabLabel
-                                anchors.centerIn: parent
-                                text: tab.modelData
-                                textFormat: Text.PlainText
-                                font.family: root.fontFamily
-                                font.pixelSize: 13
-                                font.weight: Font.Medium
-                                color: tab.selected ? root.colors["tab.active.foreground"] : root.colors["tab.foreground"]
-                            }
-                            MouseArea {
-                                id: tabHover
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                onClicked: root.pageModel.clickTab(tab.index)
-                            }
+        Layout.preferredHeight: placement.height
+        Rectangle {
+            id: stateFilter
+            objectName: "state-filter"
+            x: filters.items[0].x
+            y: filters.items[0].y
+            implicitWidth: tabRow.implicitWidth + 4
+            implicitHeight: tabRow.implicitHeight + 4
+            radius: 6
+            color: root.colors["tab_bar.segmented.background"]
+            Row {
+                id: tabRow
+                anchors.centerIn: parent
+                spacing: 2
+                Repeater {
+                    model: root.pageModel.tabs
+                    delegate: Rectangle {
+                        id: tab
+                        required property string modelData
+                        required property int index
+                        readonly property bool selected: index === root.pageModel.selectedTab
+                        objectName: "state-filter-" + index
+                        implicitWidth: tabLabel.implicitWidth + 20
+                        implicitHeight: 26
+                        radius: 4
+                        color: selected ? root.colors["tab.active.background"]
+                                        : tabHover.containsMouse ? root.colors["accent.background"] : "transparent"
+                        Text {
+                            id: tabLabel
+                            anchors.centerIn: parent
+                            text: tab.modelData
+                            textFormat: Text.PlainText
+                            font.family: root.fontFamily
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                            color: tab.selected ? root.colors["tab.active.foreground"] : root.colors["tab.foreground"]
+                        }
+                        MouseArea {
+                            id: tabHover
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: root.pageModel.clickTab(tab.index)
                         }
                     }
                 }
             }
         }
-        Item {
-            // Pushes the search to the right edge while both stand on one line.
-            width: filters.oneLine
-                   ? Math.max(0, filters.width - stateFilter.width - search.width - 24) : 0
-            height: 1
-        }
         TextField {
             id: search
             objectName: "champion-search"
-            width: filters.oneLine ? 260 : LineFit.fittedWidth(filters.width, 150, 260)
+            x: filters.items[1].x
+            y: filters.items[1].y
+            width: filters.items[1].width
             placeholderText: root.pageModel.searchPlaceholder
             placeholderTextColor: root.colors["muted.foreground"]
             color: root.colors["foreground"]

@@ -2,6 +2,7 @@
 
 #include "app/champion_table/champion_table.h"
 #include "app/page/statistics/view/chart_painter.h"
+#include "app/view_kit/line_fit_object.h"
 
 namespace th {
 namespace {
@@ -150,6 +151,18 @@ void StatisticsPageModel::chooseSeason(int index) {
 
 void StatisticsPageModel::chooseFormat(int index) {
   if (handlers_.format_chosen) handlers_.format_chosen(index);
+}
+
+QVariantMap StatisticsPageModel::headerRow(double width, double backWidth, double backHeight,
+                                           double titleWidth, double titleHeight,
+                                           double selectHeight) const {
+  return row_placement_map(statistics_header_row(width, {backWidth, backHeight},
+                                                 {titleWidth, titleHeight}, selectHeight));
+}
+
+QVariantMap StatisticsPageModel::filterRow(double width, double tabsWidth, double tabsHeight,
+                                           double searchHeight) const {
+  return row_placement_map(statistics_filter_row(width, {tabsWidth, tabsHeight}, searchHeight));
 }
 
 }  // namespace th

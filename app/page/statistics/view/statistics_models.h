@@ -8,6 +8,7 @@
 #include <QQuickPaintedItem>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ class ChartsRowModel : public QObject {
   // chartId, title, hasChart and emptyText of each panel, in order, changed in place.
   Q_PROPERTY(th::RowListModel* panels READ panels CONSTANT)
   Q_PROPERTY(th::ViewPalette* palette READ palette CONSTANT)
+  // The least width of a panel on its line.
+  Q_PROPERTY(double panelMinWidth READ panel_min_width CONSTANT)
 
  public:
   // `row` outlives the model.
@@ -35,13 +38,7 @@ class ChartsRowModel : public QObject {
   // The drawing values of panel `index` in the palette's mode; none out of range.
   std::optional<ChartSpec> spec(int index) const;
 
-  // Panel `index` of `count` in a row `width` px wide: its width, and the lines the row takes.
-  Q_INVOKABLE double panelWidth(int index, int count, double width) const {
-    return wrapped_box(index, count, width, kChartPanelMinWidth).width;
-  }
-  Q_INVOKABLE int panelLines(int count, double width) const {
-    return wrapped_lines(count, width, kChartPanelMinWidth);
-  }
+  double panel_min_width() const { return kChartPanelMinWidth; }
 
  signals:
   void rendered();
@@ -105,6 +102,8 @@ class StatisticsPageModel : public QObject {
   Q_PROPERTY(QStringList formatOptions READ format_options NOTIFY selectsChanged)
   Q_PROPERTY(int formatIndex READ format_index NOTIFY selectsChanged)
   Q_PROPERTY(th::ViewPalette* palette READ palette CONSTANT)
+  // The least width of a summary card on its line.
+  Q_PROPERTY(double cardMinWidth READ card_min_width CONSTANT)
 
  public:
   StatisticsPageModel(ViewPalette* palette, StatisticsPageHandlers handlers,
@@ -129,10 +128,15 @@ class StatisticsPageModel : public QObject {
                 std::optional<int32_t> official_progression);
   void set_selects(QStringList seasons, int season_index, QStringList formats, int format_index);
 
-  // Summary card `index` of `count` in a row `width` px wide: its width.
-  Q_INVOKABLE double cardWidth(int index, int count, double width) const {
-    return wrapped_box(index, count, width, kStatCardMinWidth).width;
-  }
+  double card_min_width() const { return kStatCardMinWidth; }
+  // Where the header's back link, title, season and format selects go (statistics_header_row),
+  // and the filter row's tabs and search (statistics_filter_row): oneLine, height, and items
+  // with x, y and width.
+  Q_INVOKABLE QVariantMap headerRow(double width, double backWidth, double backHeight,
+                                    double titleWidth, double titleHeight,
+                                    double selectHeight) const;
+  Q_INVOKABLE QVariantMap filterRow(double width, double tabsWidth, double tabsHeight,
+                                    double searchHeight) const;
 
   Q_INVOKABLE void back();
   Q_INVOKABLE void clickTab(int tab);

@@ -94,5 +94,37 @@ TEST(ChampSelectPage, SectionsFollowTheStatus) {
   }
 }
 
+// The others' row: the search (150 to 260 px, 32 high) and the sort control (130 to 160, 34 high).
+TEST(OthersControls, TheSearchAndTheSortShrinkOnTheirRowBeforeTheSortGoesBelow) {
+  const struct {
+    double width;
+    bool one_line;
+    double search, sort;
+    double sort_x, sort_y;
+  } cases[] = {
+      {900, true, 260, 160, 740, 0},
+      {432, true, 260, 160, 272, 0},
+      // 32 px short: given in proportion to their natural widths.
+      {400, true, 260 - 32 * 260 / 420.0, 160 - 32 * 160 / 420.0, 400 - (160 - 32 * 160 / 420.0),
+       0},
+      {292, true, 150, 130, 162, 0},
+      // The sort control 8 px below the search, at the row's start.
+      {291, false, 260, 160, 0, 32 + 8},
+      {200, false, 200, 160, 0, 32 + 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const RowPlacement p = others_controls_row(c.width, 32, 34);
+    ASSERT_EQ(p.items.size(), 2u);
+    EXPECT_EQ(p.one_line, c.one_line);
+    EXPECT_EQ(p.items[0].x, 0);
+    EXPECT_NEAR(p.items[0].width, c.search, 1e-6);
+    EXPECT_NEAR(p.items[1].width, c.sort, 1e-6);
+    EXPECT_NEAR(p.items[1].x, c.sort_x, 1e-6);
+    EXPECT_EQ(p.items[1].y, c.sort_y);
+    EXPECT_EQ(p.items[0].y, c.one_line ? 1 : 0);  // centred on the sort control's line
+  }
+}
+
 }  // namespace
 }  // namespace th

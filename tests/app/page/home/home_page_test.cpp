@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace th {
 namespace {
 
@@ -71,6 +73,44 @@ TEST(ChallengePage, ShowsTheBannerAloneANoticeOrTheCards) {
     const ChallengePageSpec spec = challenge_page(c.in);
     EXPECT_EQ(spec.body, c.body);
     EXPECT_EQ(spec.notice, c.notice);
+  }
+}
+
+// The heading row: the title group 170 × 28 px, the filter tabs 200 × 30, the search 32 px high,
+// the sort control 34 px high; the search is 150 to 260 px, the sort control 130 to 160.
+TEST(HomeHeader, TheControlsShrinkBesideTheTitleThenGoBelowIt) {
+  const struct {
+    double width;
+    std::vector<int> lines;  // title, search, filter, sort
+    double search, sort;
+    double height;
+  } cases[] = {
+      {1264, {0, 0, 0, 0}, 260, 160, 34},
+      {826, {0, 0, 0, 0}, 260, 160, 34},  // exactly their natural widths and gaps
+      {784, {0, 0, 0, 0}, 234, 144, 34},  // 42 px short, shared by the search and the sort
+      {686, {0, 0, 0, 0}, 150, 130, 34},  // all at their minimum
+      // Below the title, as many controls on a line as fit at their minimum.
+      {685, {0, 1, 1, 1}, 260, 160, 28 + 8 + 34},
+      {432, {0, 1, 1, 2}, 220, 160, 28 + 8 + 32 + 8 + 34},
+      {332, {0, 1, 2, 3}, 260, 160, 28 + 8 + 32 + 8 + 30 + 8 + 34},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const RowPlacement p = home_header_row(c.width, {170, 28}, {200, 30}, 32, 34);
+    ASSERT_EQ(p.items.size(), 4u);
+    std::vector<int> lines;
+    for (const PlacedItem& item : p.items) lines.push_back(item.line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_NEAR(p.items[1].width, c.search, 1e-6);
+    EXPECT_NEAR(p.items[3].width, c.sort, 1e-6);
+    EXPECT_EQ(p.height, c.height);
+    EXPECT_EQ(p.items[0].x, 0);
+    // On one line the sort control ends the row; below the title each line starts the row.
+    if (p.one_line) {
+      EXPECT_NEAR(p.items[3].x + p.items[3].width, c.width, 1e-6);
+    } else {
+      EXPECT_EQ(p.items[1].x, 0);
+    }
   }
 }
 

@@ -7,7 +7,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/motion/motion_watch.h"
 #include "app/page/qt/page_host.h"
@@ -357,6 +361,127 @@ TEST(PageLayout, StatisticsCardAndChartTitlesStayWholeInsideTheirBoxes) {
       EXPECT_LE(title->height(), 40) << at;
     }
     w.harness.save_png(w.harness.grab(w.window), "page_layout_statistics_" + std::to_string(width));
+    EXPECT_EQ(w.warnings(), "");
+  }
+}
+
+// Whether `a` and `b` overlap by more than half a pixel.
+bool overlap(const QRectF& a, const QRectF& b) {
+  return a.adjusted(0.5, 0.5, -0.5, -0.5).intersects(b.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+// What is wrong with the controls of a row: one leaving the row or lying over another.
+std::string row_fault(QQuickItem* row,
+                      const std::vector<std::pair<const char*, QQuickItem*>>& items) {
+  const QRectF box = scene_rect(row).adjusted(-0.5, -0.5, 0.5, 0.5);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const QRectF r = scene_rect(items[i].second);
+    if (!box.contains(r)) return std::string(items[i].first) + " leaves its row";
+    for (std::size_t j = i + 1; j < items.size(); ++j) {
+      if (overlap(r, scene_rect(items[j].second)))
+        return std::string(items[i].first) + " lies over " + items[j].first;
+    }
+  }
+  return {};
+}
+
+// A PNG of the window in each theme.
+void save_both_themes(Window& w, const std::string& name) {
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    ThemeObject::instance().set_mode(mode);
+    w.pump();
+    w.harness.save_png(w.harness.grab(w.window),
+                       name + (mode == ThemeMode::light ? "_light" : "_dark"));
+  }
+  ThemeObject::instance().set_mode(ThemeMode::light);
+  w.pump();
+}
+
+// The home page's heading row and the statistics page's header and filter row at every width:
+// the selects and the searches shrink towards their minimum before they take a line of their
+// own, and nothing leaves its row or lies over another control.
+TEST(PageLayout, TheHomeAndStatisticsRowsShrinkTheirControlsBeforeTheyWrap) {
+  const struct {
+    int window;
+    bool filters_one_line;  // the tabs and the search share a line
+  } cases[] = {
+      {380, false},
+      {480, false},
+      // The search shrinks to its minimum beside the four tabs before it wraps.
+      {540, true},
+      {600, true},
+      {720, true},
+      {1000, true},
+      {1400, true},
+  };
+  for (const auto& c : cases) {
+    test::TempFolder folder;
+    StoreHandle store(test::open_test_store(folder.path() / "tallyhorn.db"));
+    fill_statistics_store(*store);
+    if (testing::Test::HasFatalFailure()) return;
+    Window w(store, c.window);
+    ASSERT_NE(w.root, nullptr) << w.warnings();
+    const std::string at = " at " + std::to_string(c.window) + " px";
+
+    // The home page's heading row first.
+    ASSERT_TRUE(w.pump_until([&] { return w.shown("home-header"); })) << at;
+    QQuickItem* home = w.item("home-header");
+    QQuickItem* heading = named(home, "home-heading");
+    QQuickItem* count = named(home, "home-count");
+    QQuickItem* card_search = named(home, "card-search");
+    QQuickItem* home_filter = named(home, "home-filter");
+    QQuickItem* sort = named(home, "sort");
+    ASSERT_TRUE(heading && count && card_search && home_filter && sort) << at;
+    EXPECT_EQ(row_fault(home, {{"home-heading", heading},
+                               {"home-count", count},
+                               {"card-search", card_search},
+                               {"home-filter", home_filter},
+                               {"sort", sort}}),
+              "")
+        << at;
+    EXPECT_GE(card_search->width(), 150 - 0.5) << at;
+    EXPECT_GE(sort->width(), 110 - 0.5) << at;
+    save_both_themes(w, "page_layout_home_rows_" + std::to_string(c.window));
+
+    w.host->requestKind(kStatisticsKind);
+    w.pump();
+    ASSERT_TRUE(w.shown("statistics-page"));
+    ASSERT_TRUE(w.host->state().selected_season) << "a season: four tabs";
+
+    QQuickItem* filters = w.item("statistics-filters");
+    QQuickItem* tabs = w.item("state-filter");
+    QQuickItem* search = w.item("champion-search");
+    ASSERT_TRUE(filters && tabs && search) << at;
+    EXPECT_EQ(row_fault(filters, {{"state-filter", tabs}, {"champion-search", search}}), "") << at;
+    const QRectF t = scene_rect(tabs), s = scene_rect(search), row = scene_rect(filters);
+    const bool one_line = std::abs(t.center().y() - s.center().y()) < 0.5;
+    EXPECT_EQ(one_line, c.filters_one_line) << at;
+    EXPECT_GE(search->width(), 150 - 0.5) << at;
+    EXPECT_LE(search->width(), 260 + 0.5) << at;
+    if (one_line) {
+      // At the row's end, as wide as the room beside the tabs allows.
+      EXPECT_NEAR(s.right(), row.right(), 0.5) << at;
+      EXPECT_NEAR(search->width(), std::min(260.0, row.width() - t.width() - 12), 0.5) << at;
+    } else {
+      EXPECT_GE(s.top(), t.bottom()) << at;
+      EXPECT_NEAR(search->width(), std::min(260.0, row.width()), 0.5) << at;
+    }
+
+    QQuickItem* header = w.item("statistics-header");
+    QQuickItem* season = named(header, "season");
+    QQuickItem* format = named(header, "format");
+    QQuickItem* title = w.item("statistics-title");
+    QQuickItem* back = w.item("back-to-challenge");
+    ASSERT_TRUE(header && season && format && title && back) << at;
+    EXPECT_EQ(row_fault(header, {{"back-to-challenge", back},
+                                 {"statistics-title", title},
+                                 {"season", season},
+                                 {"format", format}}),
+              "")
+        << at;
+    EXPECT_GE(season->width(), 130 - 0.5) << at;
+    EXPECT_NEAR(season->width(), format->width(), 0.5) << at;
+    save_both_themes(w, "page_layout_statistics_rows_" + std::to_string(c.window));
     EXPECT_EQ(w.warnings(), "");
   }
 }

@@ -181,14 +181,16 @@ TEST(WrappedRow, BoxesKeepTheirMinimumWidthOnAsFewLinesAsHoldThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " boxes in " << c.width << " px");
-    ASSERT_EQ(wrapped_lines(c.count, c.width, c.min_width), static_cast<int>(c.per_line.size()));
+    ASSERT_EQ(wrapped_lines(c.count, c.width, c.min_width, kBoxGap),
+              static_cast<int>(c.per_line.size()));
     int index = 0;
     for (int line = 0; line < static_cast<int>(c.per_line.size()); ++line) {
-      EXPECT_EQ(wrapped_line_count(c.count, c.width, c.min_width, line), c.per_line[line]);
+      EXPECT_EQ(wrapped_line_count(c.count, c.width, c.min_width, kBoxGap, line), c.per_line[line]);
       double used = 0;
       for (int i = 0; i < c.per_line[line]; ++i, ++index) {
-        const WrappedBox box = wrapped_box(index, c.count, c.width, c.min_width);
+        const WrappedBox box = wrapped_box(index, c.count, c.width, c.min_width, kBoxGap);
         EXPECT_EQ(box.line, line);
+        EXPECT_EQ(box.x, used + (i ? kBoxGap : 0));  // after the boxes before it on its line
         EXPECT_GE(box.width, std::min(c.min_width, c.width));
         used += box.width + (i ? kBoxGap : 0);
       }
@@ -236,6 +238,68 @@ TEST(ChartGeometry, LabelsNeverCrowdOnANarrowChart) {
     }
     EXPECT_TRUE(g.marks.front().show_label);
     EXPECT_EQ(g.marks[1].show_label, slot >= 27);
+  }
+}
+
+// The filter row of a page of each width: the four tabs 288 × 30 px, the search 32 px high.
+TEST(StatisticsFilterRow, TheSearchShrinksBesideTheTabsBeforeItTakesALineOfItsOwn) {
+  const struct {
+    double width;
+    bool one_line;
+    double search;
+  } cases[] = {
+      {1352, true, 260},
+      {560, true, 260},
+      // A window of about 540 px: the search gives up 70 px and stays beside the tabs.
+      {490, true, 190},
+      {450, true, 150},
+      {449, false, 260},
+      {332, false, 260},
+      {200, false, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const RowPlacement p = statistics_filter_row(c.width, {288, 30}, 32);
+    ASSERT_EQ(p.items.size(), 2u);
+    EXPECT_EQ(p.one_line, c.one_line);
+    EXPECT_EQ(p.items[1].width, c.search);
+    if (c.one_line) {
+      EXPECT_EQ(p.items[1].x + p.items[1].width, c.width);  // at the row's end
+      EXPECT_EQ(p.height, 32);
+    } else {
+      EXPECT_EQ(p.items[1].x, 0);
+      EXPECT_EQ(p.items[1].y, 30 + 12);
+      EXPECT_EQ(p.height, 30 + 12 + 32);
+    }
+  }
+}
+
+// The header: the back link 60 × 20 px and the title 150 × 38 before the two selects (130 to
+// 220 px, 32 high).
+TEST(StatisticsHeaderRow, TheSelectsShareTheirShrinkingThenGoBelowTheTitle) {
+  const struct {
+    double width;
+    bool one_line;
+    double select;  // each select's width
+    bool format_below_season;
+  } cases[] = {
+      {1352, true, 220, false}, {686, true, 220, false},  {600, true, 177, false},
+      {506, true, 130, false},  {505, false, 220, false}, {332, false, 160, false},
+      {260, false, 220, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const RowPlacement p = statistics_header_row(c.width, {60, 20}, {150, 38}, 32);
+    ASSERT_EQ(p.items.size(), 4u);
+    EXPECT_EQ(p.one_line, c.one_line);
+    EXPECT_EQ(p.items[2].width, c.select);
+    EXPECT_EQ(p.items[3].width, c.select);
+    EXPECT_EQ(p.items[3].line > p.items[2].line, c.format_below_season);
+    if (c.one_line) {
+      EXPECT_EQ(p.items[3].x + p.items[3].width, c.width);
+    } else {
+      EXPECT_EQ(p.items[2].x, 0);
+    }
   }
 }
 

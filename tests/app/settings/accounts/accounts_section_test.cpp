@@ -254,5 +254,28 @@ TEST_F(AccountsSectionTest, TheStoreRefusesTheAccountTheClientReports) {
   std::filesystem::remove_all(root);
 }
 
+// A line of the client's own account: its Riot ID 60 px wide, the note 170 px, "Supprimer" 80 px.
+TEST(AccountLineFit, TheClientsNoteGivesWayBeforeTheRiotIdIsElided) {
+  const struct {
+    const char* what;
+    double line, label, note;
+    AccountLineFit expected;
+  } cases[] = {
+      {"room for all", 600, 60, 170, {60, 170, true}},
+      {"exactly room for all", 326, 60, 170, {60, 170, true}},
+      {"the note is elided, the Riot ID whole", 300, 60, 170, {60, 144, true}},
+      {"the note at its least width", 216, 60, 170, {60, 60, true}},
+      {"too short for the note: it is left out", 215, 60, 170, {60, 0, false}},
+      {"the Riot ID elided once it alone does not fit", 120, 60, 170, {32, 0, false}},
+      {"a long Riot ID takes the room before the note", 300, 250, 170, {212, 0, false}},
+      {"a line without the note", 300, 60, 0, {60, 0, false}},
+      {"a line without the note, short", 120, 60, 0, {32, 0, false}},
+      {"no room at all", 40, 60, 170, {0, 0, false}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(account_line_fit(c.line, c.label, c.note, 80), c.expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace th

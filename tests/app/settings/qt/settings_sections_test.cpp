@@ -450,6 +450,41 @@ TEST_F(SettingsSections, AccountsPreviewDeleteAndTheClientAccount) {
   screens("settings_sections");
 }
 
+// The client's own line at each window width: its note gives way first (elided, then left out);
+// the Riot ID stays whole, and nothing on the line lies over another part.
+TEST_F(SettingsSections, TheClientsNoteGivesWayBeforeTheRiotId) {
+  auto store = make_store();
+  ASSERT_TRUE(store);
+  ASSERT_NE(open({}, {}, store), nullptr);
+  auto* root = qobject_cast<QQuickItem*>(root_item_);
+  ASSERT_NE(root, nullptr);
+  for (int width : {800, 480, 380}) {
+    window_->resize(width, 1080);
+    root->setSize(QSizeF(width, 1080));
+    test::settle();
+    const std::string at = " at " + std::to_string(width) + " px";
+    QQuickItem* label = item("account-label-1");
+    QQuickItem* note = item("client-note-1");
+    QQuickItem* button = item("delete-account-1");
+    ASSERT_TRUE(label && note && button) << at;
+    EXPECT_EQ(label->property("text").toString(), "Some Name#EUW") << at;
+    EXPECT_FALSE(label->property("truncated").toBool()) << "the Riot ID is cut" << at;
+    const QRectF l = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+    const QRectF b = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    EXPECT_LE(l.left() + label->property("contentWidth").toDouble(), b.left()) << at;
+    if (note->isVisible()) {
+      const QRectF n = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+      EXPECT_LE(l.right(), n.left()) << at;
+      EXPECT_LE(n.right(), b.left()) << at;
+    }
+    if (width == 800) {
+      EXPECT_TRUE(note->isVisible());
+      EXPECT_FALSE(note->property("truncated").toBool());
+    }
+    screens("settings_sections_accounts_" + std::to_string(width));
+  }
+}
+
 TEST_F(SettingsSections, TheScreenAnswersDuringALongDeletionAndStartsNoOther) {
   auto store = make_store();
   ASSERT_TRUE(store);

@@ -1,4 +1,4 @@
-#include "app/page/home/content/banner_texts.h"
+#include "app/text/banner_texts.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
