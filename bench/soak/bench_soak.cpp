@@ -9,8 +9,16 @@
 //
 // It runs the program of a build with the test hooks (as ./test makes) against the fakes of the
 // end-to-end tests; GoogleTest's fixture class only holds them here.
+//
+// TH_SOAK_WRAPPER names a program that runs the soaked one (a heap profiler's launcher, say): it is
+// started with the program's path as its first argument, the figures are read from the program
+// itself (the process of the wrapper's group running the built program), and at the end the
+// program is sent SIGTERM and the wrapper is given up to five minutes to end before the teardown
+// kills what is left, so that a profiler can write out what the program held.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/program/program_fixture.h"
@@ -83,7 +91,7 @@ class Soak : public ProgramTest {
     // home page between the games.
     write_config("close_to_tray = false\nopen_recap_at_match_end = false\n");
     extra_env_["TH_TEST_CLOCK_RATE"] = kSoakClockRate;
-    program_ = &start();
+    program_ = wrapped() ? &start({TH_PROGRAM}, wrapper_) : &start();
     Driver driver(driver_socket());
     if (!driver.answers("get settings-view visible", "ok true")) return false;
     driver.ask(std::string("type key-input ") + fakes::FakeRiotServer::kApiKey);
@@ -141,7 +149,44 @@ class Soak : public ProgramTest {
         std::chrono::minutes(3));
   }
 
+  // The process whose memory is read: the program itself, or with a wrapper the member of its
+  // group that runs the built program (found once it has started).
+  pid_t measured_pid() {
+    if (!wrapped()) return program_->pid();
+    if (measured_ > 0) return measured_;
+    std::error_code error;
+    const fs::path program = fs::canonical(TH_PROGRAM, error);
+    eventually([&] {
+      for (pid_t pid : process_group_members({program_->pid()})) {
+        std::error_code unreadable;
+        if (fs::read_symlink(fill("/proc/{}/exe", pid), unreadable) == program) measured_ = pid;
+      }
+      return measured_ > 0;
+    });
+    return measured_;
+  }
+
+  // The database's size in kB as its connections see it (the pages still in the write-ahead
+  // log included).
+  long database_kb() const {
+    const std::string pages = value("PRAGMA page_count");
+    const std::string size = value("PRAGMA page_size");
+    if (pages.empty() || size.empty()) return 0;
+    return std::atol(pages.c_str()) * std::atol(size.c_str()) / 1024;
+  }
+
+  bool wrapped() const { return wrapper_ != nullptr; }
+
+  // With a wrapper: the program ends on SIGTERM and the wrapper gets its time to end.
+  void end_wrapped() {
+    if (!wrapped() || measured_pid() <= 0) return;
+    ::kill(measured_pid(), SIGTERM);
+    program_->wait(std::chrono::minutes(5));
+  }
+
   Process* program_ = nullptr;
+  const char* wrapper_ = std::getenv("TH_SOAK_WRAPPER");
+  pid_t measured_ = -1;
 };
 
 void BM_SoakOfGames(benchmark::State& state) {
@@ -155,6 +200,7 @@ void BM_SoakOfGames(benchmark::State& state) {
     long first_kb = 0;
     long final_kb = 0;
     long anon_from_kb = 0;
+    long db_from_kb = 0;
     for (int i = 0; i < kGames; ++i) {
       if (!soak.play(i)) {
         state.SkipWithError("a game was not captured");
@@ -167,8 +213,8 @@ void BM_SoakOfGames(benchmark::State& state) {
           state.SkipWithError("the first game did not become final");
           break;
         }
-        final_kb = resident_kb(soak.program_->pid());
-        first_kb = settled_resident_kb(soak.program_->pid());
+        final_kb = resident_kb(soak.measured_pid());
+        first_kb = settled_resident_kb(soak.measured_pid());
       }
       // Anonymous memory after game 50, settled as at the end: every game played so far final
       // (Riot's records come well after the games themselves, and their first imports fill the
@@ -178,12 +224,14 @@ void BM_SoakOfGames(benchmark::State& state) {
           state.SkipWithError("the first games did not become final");
           break;
         }
-        anon_from_kb = settled_kb(soak.program_->pid(), "RssAnon:");
+        anon_from_kb = settled_kb(soak.measured_pid(), "RssAnon:");
+        db_from_kb = soak.database_kb();
       }
     }
     const bool settled = soak.settle();
-    const long end_kb = resident_kb(soak.program_->pid());
-    const long anon_end_kb = settled_kb(soak.program_->pid(), "RssAnon:");
+    const long end_kb = resident_kb(soak.measured_pid());
+    const long anon_end_kb = settled_kb(soak.measured_pid(), "RssAnon:");
+    const long db_end_kb = soak.database_kb();
     const std::string finals = soak.final_count();
     const std::string all = soak.value("SELECT count(*) FROM matches");
     std::printf("games: %d, final matches: %s, stored matches: %s\n", kGames, finals.c_str(),
@@ -194,6 +242,8 @@ void BM_SoakOfGames(benchmark::State& state) {
         final_kb, first_kb, end_kb);
     std::printf("anonymous memory after game %d: %ld kB, at the end: %ld kB (both settled)\n",
                 kGrowthFrom, anon_from_kb, anon_end_kb);
+    std::printf("database after game %d: %ld kB, at the end: %ld kB\n", kGrowthFrom, db_from_kb,
+                db_end_kb);
     state.counters["final_matches"] = std::stod(finals.empty() ? "0" : finals);
     state.counters["stored_matches"] = std::stod(all.empty() ? "0" : all);
     state.counters["rss_first_final_MB"] = final_kb / 1024.0;
@@ -201,12 +251,18 @@ void BM_SoakOfGames(benchmark::State& state) {
     state.counters["rss_end_MB"] = end_kb / 1024.0;
     state.counters["anon_game_50_MB"] = anon_from_kb / 1024.0;
     state.counters["anon_end_MB"] = anon_end_kb / 1024.0;
+    // What the history itself holds in memory: SQLite's page cache keeps the pages the queries
+    // read, the whole database file while it is under the cache's 2 MB bound, so the anonymous
+    // growth above includes the file's growth per stored match.
+    state.counters["database_kB_per_stored_match"] =
+        static_cast<double>(db_end_kb - db_from_kb) / (kGames - kGrowthFrom);
     state.counters["anon_growth_per_game_kB"] =
         anon_from_kb > 0 ? static_cast<double>(anon_end_kb - anon_from_kb) / (kGames - kGrowthFrom)
                          : 0;
     state.counters["rss_growth_pct"] =
         first_kb > 0 ? 100.0 * (end_kb - first_kb) / static_cast<double>(first_kb) : 0;
     if (!settled) state.SkipWithError("not every game became final");
+    soak.end_wrapped();
     soak.TearDown();
   }
 }
