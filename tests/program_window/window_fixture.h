@@ -2,9 +2,36 @@
 // The program's window on an X server of its own (Xvfb), with a notification-area host (trayer)
 // on that display when a test starts one.
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include "tests/program/program_fixture.h"
 
 namespace th::program {
+
+// Whether a client of `display` owns the notification-area selection of its screen, the one the
+// program's tray icon docks with.
+inline bool tray_selection_owned(const std::string& display) {
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
+  bool owned = false;
+  if (xcb_connection_has_error(connection) == 0) {
+    const std::string name = fill("_NET_SYSTEM_TRAY_S{}", screen);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+    if (atom != nullptr) {
+      xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+          connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+      owned = owner != nullptr && owner->owner != XCB_NONE;
+      std::free(owner);
+      std::free(atom);
+    }
+  }
+  xcb_disconnect(connection);
+  return owned;
+}
 
 // An X server of its own; not started when Xvfb is missing or fails.
 class XServer {
@@ -60,6 +87,10 @@ class Window : public ProgramTest {
           return env;
         }());
     ASSERT_TRUE(tray_->started()) << "trayer is part of the set-up";
+    // The program looks for the host when a close asks for the tray: a close before the host
+    // owns the selection warns instead of hiding.
+    ASSERT_TRUE(eventually([&] { return tray_selection_owned(x_->display()); }))
+        << "the tray host owns the selection (host running: " << tray_->running() << ")";
   }
 
   // The first run's key screen: the key typed and saved, then the page.
@@ -70,14 +101,10 @@ class Window : public ProgramTest {
     ASSERT_TRUE(driver.answers("get page visible", "ok true")) << driver.get("key-message", "text");
   }
 
-  // A close that hides the window in the notification area. The icon goes there only once the
-  // host owns the tray selection: until then a close warns and the window stays, so the close is
-  // tried again.
+  // A close that hides the window in the notification area (the host started by
+  // start_tray_host, which waits until it owns the tray selection).
   bool close_to_tray(Driver& driver) {
-    return eventually([&] {
-      if (driver.ask("click close") != "ok") return false;
-      return driver.answers("window visible", "ok false", 3s);
-    });
+    return driver.ask("click close") == "ok" && driver.answers("window visible", "ok false");
   }
 
   std::unique_ptr<XServer> x_;
