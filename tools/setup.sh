@@ -63,6 +63,10 @@ th_ccache_origin() {
 # of at most 8 KiB runs in milliseconds, so no machine is slow enough to reach them.
 TH_FUZZ_FLAGS=(-max_len=8192 -timeout=60 -rss_limit_mb=4096)
 
+# The sanitizers' settings of the tests and of the fuzz stage.
+TH_ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+TH_UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 # Configures build/fuzz (clang's libFuzzer with ASan and UBSan) and builds, with JOBS jobs, the
 # fuzz targets named (fuzz_json ...) or all of them; build/fuzz/fuzz_targets.txt lists every
 # target. Needs th_ccache_setup first.
