@@ -77,7 +77,11 @@ class Window : public ProgramTest {
   }
 
   // Starts a notification-area host on the display and waits until it owns the tray selection.
+  // Its output goes to a log printed when the test fails.
   void start_tray_host() {
+    const fs::path log = root_ / fill("trayer-{}.log", logs_.size());
+    logs_.push_back(log);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     tray_ = std::make_unique<Process>(
         std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
                                  "pixel", "--width", "120", "--height", "24"},
@@ -85,7 +89,9 @@ class Window : public ProgramTest {
           auto env = base_environment(root_);
           env.push_back("DISPLAY=" + x_->display());
           return env;
-        }());
+        }(),
+        Process::Io{-1, out, out});
+    ::close(out);
     ASSERT_TRUE(tray_->started()) << "trayer is part of the set-up";
     // The program looks for the host when a close asks for the tray: a close before the host
     // owns the selection warns instead of hiding.
