@@ -10,39 +10,44 @@
 
 namespace th::program {
 
-// Whether a client of `display` owns the notification-area selection of its screen, the one the
-// program's tray icon docks with.
-inline bool tray_selection_owned(const std::string& display) {
+// Waits until a client of `display` owns the notification-area selection of its screen, the one
+// the program's tray icon docks with. One connection asks all along: an X server resets when its
+// last client leaves, and a host connecting during that reset cannot open the display.
+inline bool wait_for_tray_selection(const std::string& display) {
   int screen = 0;
   xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
-  bool owned = false;
-  if (xcb_connection_has_error(connection) == 0) {
-    const std::string name = fill("_NET_SYSTEM_TRAY_S{}", screen);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    if (atom != nullptr) {
-      xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-          connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-      owned = owner != nullptr && owner->owner != XCB_NONE;
-      std::free(owner);
-      std::free(atom);
-    }
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return false;
   }
+  const std::string name = fill("_NET_SYSTEM_TRAY_S{}", screen);
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
+      nullptr);
+  const bool owned = atom != nullptr && eventually([&] {
+                       xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+                           connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+                       const bool found = owner != nullptr && owner->owner != XCB_NONE;
+                       std::free(owner);
+                       return found;
+                     });
+  std::free(atom);
   xcb_disconnect(connection);
   return owned;
 }
 
-// An X server of its own; not started when Xvfb is missing or fails.
+// An X server of its own; not started when Xvfb is missing or fails. It never resets (-noreset):
+// a reset when the last client leaves (the test's own probe, a host that ends) would refuse the
+// clients that connect meanwhile.
 class XServer {
  public:
   explicit XServer(const fs::path& root) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return;
-    process_ =
-        std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen",
-                                                           "0", "1600x1000x24", "-nolisten", "tcp"},
-                                  base_environment(root), Process::Io{-1, out[1], -1});
+    process_ = std::make_unique<Process>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24",
+                                 "-nolisten", "tcp", "-noreset"},
+        base_environment(root), Process::Io{-1, out[1], -1});
     ::close(out[1]);
     const std::string number = read_line(out[0], kLimit);
     ::close(out[0]);
@@ -95,7 +100,7 @@ class Window : public ProgramTest {
     ASSERT_TRUE(tray_->started()) << "trayer is part of the set-up";
     // The program looks for the host when a close asks for the tray: a close before the host
     // owns the selection warns instead of hiding.
-    ASSERT_TRUE(eventually([&] { return tray_selection_owned(x_->display()); }))
+    ASSERT_TRUE(wait_for_tray_selection(x_->display()))
         << "the tray host owns the selection (host running: " << tray_->running() << ")";
   }
 
