@@ -42,6 +42,14 @@ endfunction()
 # binary sees TH_TEST_HOOKS as 0 or 1).
 function(th_test_sources out hooks_given hooks_files)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # Checked in every build, with or without the hooks: a misspelt name would otherwise build the
+  # file's cases without the hooks they need, or silently leave nothing out.
+  foreach(file IN LISTS hooks_files)
+    if(NOT ${CMAKE_CURRENT_SOURCE_DIR}/${file} IN_LIST srcs)
+      message(FATAL_ERROR "HOOKS names ${file}, which is not a .cpp file of "
+                          "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+  endforeach()
   if(hooks_given AND NOT TH_TEST_HOOKS)
     foreach(file IN LISTS hooks_files)
       list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${file})
@@ -79,15 +87,22 @@ function(th_test area)
     PROPERTIES ENVIRONMENT "${T_ENV}" TIMEOUT 300)
 endfunction()
 
-# th_fuzz(<name> [DEPS targets...]): one libFuzzer binary fuzz_<name> from the .cpp files of the
-# current folder; its seed corpus is the folder's corpus/ subfolder.
+# th_fuzz(<name> RUNS <count> [DEPS targets...]): one libFuzzer binary fuzz_<name> from the .cpp
+# files of the current folder; its seed corpus is the folder's corpus/ subfolder. RUNS is how many
+# inputs ./test runs it for from its fixed seed (about five seconds' worth). Each target is listed
+# in <build>/fuzz_targets.txt as name, count, binary and corpus folder, separated by tabs.
 function(th_fuzz name)
-  cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(F "" "RUNS" "DEPS" ${ARGN})
+  if(NOT F_RUNS MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "th_fuzz(${name}): RUNS needs a count of inputs, got \"${F_RUNS}\"")
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(fuzz_${name} ${srcs})
   target_link_libraries(fuzz_${name} PRIVATE th_options ${F_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY TH_FUZZ_TARGETS fuzz_${name})
+  set_property(GLOBAL APPEND_STRING PROPERTY TH_FUZZ_LIST
+    "${name}\t${F_RUNS}\t$<TARGET_FILE:fuzz_${name}>\t${CMAKE_CURRENT_SOURCE_DIR}/corpus\n")
 endfunction()
 
 # th_bench(<name> [DEPS targets...]): one Google Benchmark binary bench_<name>.

@@ -1,5 +1,13 @@
-// The autostart entry reader over any file text, and the Exec value round trip: every argument
-// vector the reader gives back is written and read again unchanged.
+// The autostart entry reader over any file text (the entry is a file under the user's config
+// folder, which anything may write), and the reader of its Exec value.
+//
+// What it asserts, and why each must hold:
+// - No crash, no sanitizer report on any text: both readers refuse what they cannot read.
+// - Every argument vector read from an Exec value, written back with exec_value and read again,
+//   is the same vector: the program writes its own entry with exec_value and must find its own
+//   command in it again, so the writer quotes whatever the reader would otherwise split or
+//   unescape.
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

@@ -1,6 +1,15 @@
-// Feeds arbitrary bytes to the banner art's decoding, which reads splash files made from
-// downloaded images: the result must be whole premultiplied pixels of the size it announces,
-// decoded at the file's own size and at a small decode size (resampled down when wider).
+// Arbitrary bytes through the banner art's decoding, which reads splash files made from downloaded
+// images, at the file's own size and at a small decode size.
+//
+// What it asserts, and why each must hold:
+// - A decoded image has a width and a height and exactly width x height x 4 bytes: the painter
+//   reads that many, so a short buffer would be read past its end.
+// - Every pixel is premultiplied (no colour channel above its alpha): the painter blends the
+//   pixels as premultiplied, and a larger channel would overflow the blend.
+// - What decodes at its own size decodes at a small size too, and an image wider than the small
+//   size comes out at exactly that size: the decode size only resamples down, it never refuses a
+//   file the full decode takes.
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

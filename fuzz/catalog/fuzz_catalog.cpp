@@ -1,9 +1,19 @@
-// Feeds arbitrary bytes to the catalog's readers of outside and stored documents. The first byte
-// picks the reader:
-//   even: the rest is a catalog.json, read and rendered as load_catalog does;
-//   odd:  the rest holds the three source documents (augment list, Arena descriptions, item
-//         file) separated by a 0 byte, built into a catalog as the update does. A catalog that
-//         builds must read back equal from its own compact form.
+// Arbitrary bytes through the game-data catalog's readers. The first byte picks the reader:
+//   even: the rest is a stored catalog.json (a file in the data folder, which the user may edit),
+//         read and its descriptions rendered as load_catalog does;
+//   odd:  the rest holds the three downloaded source documents (augment list, Arena descriptions,
+//         item file) separated by a 0 byte, built into a catalog as the update does.
+//
+// What it asserts, and why each must hold:
+// - No crash, no sanitizer report on any input: every reader refuses what it cannot read.
+// - The build asks the fetcher for the three documents of its version only: it has no other
+//   address to reach.
+// - A catalog that builds is of format 1, has items and augments, and its icons are still to be
+//   fetched: the build refuses sources without items or without augments, and the icon pass
+//   comes after the build.
+// - A built catalog reads back equal from its own compact form: the update writes it, and the
+//   next start must load what was written.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

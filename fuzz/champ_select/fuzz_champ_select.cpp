@@ -1,6 +1,15 @@
-// Feeds arbitrary text to the readers of the client's champion-select replies: the id lists and
-// the session. The input is split at the first two NUL bytes into up to three texts (pickable,
-// disabled, crowd favourites); the whole input is also read as a session.
+// Arbitrary text through the readers of the client's champion-select replies. The input is split
+// at its first two NUL bytes into up to three texts (pickable ids, disabled ids, crowd
+// favourites); the whole input is also read as a session.
+//
+// What it asserts, and why each must hold:
+// - No crash, no sanitizer report on any text.
+// - Every champion of the available list is a real id (not 0), pickable and not disabled: the
+//   list is built as pickable minus disabled, and the page offers its champions to pick.
+// - A snapshot read from a session equals itself, and every banned champion other than the
+//   player's own is flagged banned: the page draws the ban marks from these flags.
+// - The session cache updates take any session (no result to check beyond "no crash").
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

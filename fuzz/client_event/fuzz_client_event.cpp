@@ -1,5 +1,12 @@
-// Feeds arbitrary text to the reader of the League client's event frames, and checks that an
-// event it reads keeps its data intact through the compact JSON written for end-of-game blocks.
+// Arbitrary text through the reader of the League client's event frames (the client's WebSocket,
+// a peer the program does not control).
+//
+// What it asserts, and why each must hold:
+// - No crash, no sanitizer report on any frame: a frame the reader cannot read is no event.
+// - The data of an event it reads writes out (dump) to compact JSON that reads back equal: the
+//   end-of-game block is stored as that text and read again later, so nothing may be lost or
+//   changed on the way.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,11 @@
-// Feeds arbitrary text to the readers of the League client's query replies: summoner, gameflow
-// session, progression configuration and progression instance data.
+// Arbitrary text through the readers of the League client's query replies: summoner, gameflow
+// session, progression configuration and progression instance data (HTTP replies of a peer the
+// program does not control).
+//
+// What it asserts, and why it must hold:
+// - No crash, no sanitizer report on any reply: each reader gives its value or its refusal. Their
+//   results are the unit tests' to check; here any text at all must be taken safely.
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,5 +1,13 @@
-// Feeds arbitrary text to the settings reader (config.toml is user-editable). Whatever it accepts
-// must be written to a text that reads back to the same record and writes the same text again.
+// Arbitrary text through the settings reader (config.toml is the user's to edit).
+//
+// What it asserts, and why each must hold:
+// - Whatever it accepts writes to a text, that text reads back, and the record read back writes
+//   the same text again: the program rewrites the file whenever a setting changes, and must never
+//   write one it cannot read, nor one that drifts from write to write.
+// - The record read back equals the one first read (apart from the API key, which is never
+//   written, and records holding a NaN, compared through their texts since NaN equals nothing):
+//   writing the file keeps every setting the user had.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,10 @@
-// Feeds arbitrary text to both description renderers (the texts come from the data services).
+// Arbitrary text through both description renderers (item and augment texts come from the data
+// services).
+//
+// What it asserts, and why it must hold:
+// - No crash, no sanitizer report on any text and with values of every size (none, small, huge):
+//   a text the renderer cannot make sense of is shown as it renders, never fails the page.
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,16 @@
-// Feeds arbitrary text to the end-of-game stats block reader and to the two queries of a block
-// that the resolution uses, checking the reader's promises on every block it gives.
+// Arbitrary text through the end-of-game stats block reader (pushed by the League client) and the
+// two queries of a block that the resolution uses.
+//
+// What it asserts, and why each must hold (what the reader promises of every block it gives):
+// - A block has a game id other than 0, and a queue id, when present, other than 0: 0 is read as
+//   no value, and the match id is built from the game id.
+// - A game mode, when present, is not empty; a platform, when present, is a non-empty string of
+//   ASCII letters and digits, upper-cased: it becomes the prefix of a match id.
+// - Each player's champion id and placement, when present, are not 0, nor is any augment id: 0
+//   is read as no value.
+// - The block counts no more subteams than it has players, and the account's player is looked up
+//   by puuid and by Riot ID without a crash.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

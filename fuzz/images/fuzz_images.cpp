@@ -1,5 +1,15 @@
-// Feeds arbitrary bytes to the art-cache entry points that see downloaded images: decoding, the
+// Arbitrary bytes through the art-cache entry points that see downloaded images: decoding, the
 // splash template of a loading art, the focal search in a splash and the card image.
+//
+// What it asserts, and why each must hold:
+// - A decoded image holds exactly width x height x channels bytes: every later step reads that
+//   many.
+// - The splash template is one grey channel of at most 64 x 64 pixels: the focal search slides
+//   it over the splash and sizes its work by it.
+// - The focal point lies within the picture (0 to 100 in each direction, in percent): the page
+//   centres the art on it.
+// - The card image encodes from any decoded image without a crash.
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

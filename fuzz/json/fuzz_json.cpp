@@ -1,7 +1,21 @@
-// Arbitrary bytes through the generic parser, the typed decoder (a record with every field kind)
-// and the tolerant parser. Checks beyond "no crash": every error position lies inside the text,
-// a parsed value writes out to text that reads back equal, and nothing the reader accepts is
-// refused by an independent parser.
+// Arbitrary bytes through the three JSON readers: the generic parser (parse_value), the typed
+// decoder (a record with every field kind) and the tolerant reader of the client's replies.
+//
+// What it asserts, and why each must hold:
+// - Every refusal names its place inside the text (a line and column that exist, a message):
+//   the readers report the position of the byte that stopped them, and never one past the text.
+// - A value the generic parser accepts writes out (dump) to text that reads back equal and
+//   writes the same text again: its writer and reader are each other's inverse.
+// - A text the generic parser accepts is JSON by an independent parser (nlohmann's accept): the
+//   parser accepts nothing beyond the grammar.
+// - A text the typed decoder accepts is one the generic parser accepts too, unless the generic
+//   parser refuses it for one of the checks below: the decoder reads only the members the record
+//   names and keeps a raw member as text, so a member it skips or keeps is checked for its grammar
+//   only, and the generic parser, which reads every value, is the one to apply them. A raw member
+//   the decoder keeps is, likewise, one value the generic parser reads or refuses for them.
+// - The tolerant reader accepts exactly the texts the generic parser accepts: it reads the same
+//   grammar and only differs in how a reply's fields are then looked up.
+// Nothing else is asserted: what the record's own fields accept is the decoder's unit tests'.
 
 #include <nlohmann/json.hpp>
 
@@ -90,10 +104,29 @@ void check_position(const th::json::Error& e, std::string_view text) {
   if (e.line == lines && e.column > text.size() - last) std::abort();
 }
 
-// What the generic parser refuses in a value that is well-formed JSON: the typed decoder skips a
-// member it does not know, and keeps a raw member, with only its grammar checked.
+// The checks the generic parser applies beyond the grammar, that is every check parse_number and
+// parse_escape (core/json/reader.cpp) leave out when they read for the grammar only, each by its
+// message. The other checks of parse_escape on the way, the end of the text inside the string and
+// the four hex digits of a second escape, are the grammar's own: a skipped member meets them too.
+struct BeyondGrammar {
+  std::string_view message;
+  std::string_view source;
+};
+constexpr BeyondGrammar beyond_grammar[] = {
+    {"number out of range", "parse_number: the value lies beyond the range of a double"},
+    {"invalid number", "parse_number: the text does not convert to a double"},
+    {"lone leading surrogate in hex escape",
+     "parse_escape: a trailing surrogate first, or a leading one followed by an escape that is no "
+     "trailing surrogate"},
+    {"unexpected end of hex escape",
+     "parse_escape: a leading surrogate followed by anything but a second \\u escape"},
+};
+
 bool refused_beyond_grammar(const th::json::Error& e) {
-  return e.message == "number out of range" || e.message == "lone leading surrogate in hex escape";
+  for (const BeyondGrammar& check : beyond_grammar) {
+    if (e.message == check.message) return true;
+  }
+  return false;
 }
 
 }  // namespace

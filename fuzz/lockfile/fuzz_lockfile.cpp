@@ -1,5 +1,12 @@
-// Feeds arbitrary text to the lockfile and product settings readers (both files are written by
-// another program).
+// Arbitrary text through the lockfile and product settings readers (both files are written by
+// the League client's installation, another program).
+//
+// What it asserts, and why each must hold:
+// - A lockfile read has a password, without a ':' (the field separator), and its fields written
+//   back in the lockfile's own form read as the same lockfile: the reader takes the file's
+//   fields as they are, adding and dropping nothing.
+// - An install path read from the product settings is not empty: an empty one is no path.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,10 @@
-// The game number read from the end of a match id, checked against std::from_chars on the same
-// text: both must agree on every input.
+// The game number read from the end of a match id (a Riot web API value), checked against
+// std::from_chars on the same text.
+//
+// What it asserts, and why it must hold:
+// - Both agree on every input: the number is the decimal digits after the last '_', with one
+//   optional '+', that fit 64 bits, and nothing else is a number. Capture links a block to Riot's
+//   record through this number, so a wrong one would link the wrong game.
 
 #include <charconv>
 #include <cstdint>

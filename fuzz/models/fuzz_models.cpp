@@ -1,6 +1,16 @@
-// Feeds arbitrary bytes to every record reader of the outside documents. The first byte picks the
-// reader, the rest is the document. A catalog that reads must also survive its own round trip:
-// encoding it gives a text that reads back to an equal record and encodes to the same bytes.
+// Arbitrary bytes through every record reader of the outside documents (Riot web API, data
+// services, release server) and of the stored ones. The first byte picks the reader, the rest is
+// the document.
+//
+// What it asserts, and why each must hold:
+// - No crash, no sanitizer report on any document: each reader gives its record or its refusal.
+// - A stored catalog that reads encodes to a text that reads back to an equal record and encodes
+//   to the same bytes: the catalog is written and read again at every start.
+// - Every participant a stored match keeps is one well-formed value, kept whole: the recap and
+//   the statistics read it again later.
+// - The participant found for a puuid is one that names that puuid: the short record of the
+//   account is read from it.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

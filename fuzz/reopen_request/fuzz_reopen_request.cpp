@@ -1,5 +1,12 @@
-// The process ids read from outside: the reopen request of another copy and the attempt
-// marker's content. A parsed id always prints back to the digits it came from.
+// The process ids read from outside: the reopen request another copy of the program sends over
+// the instance socket, and the content of the update's attempt marker (a file).
+//
+// What it asserts, and why each must hold:
+// - A process id read from a request is not 0 and prints back to exactly the request's text: a
+//   request is the decimal id and nothing else, so that no other text brings a window forward.
+// - A process id read from a marker prints back to the marker's digits (after one optional '+'
+//   and leading zeros): the marker names the process that tried the update, and no other.
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,14 @@
-// Reads of outside input in the HTTPS agent: the "retry-after" value of a 429 reply and the UTF-8
-// check of reply text; also the path-segment encoding of outside texts (Riot IDs, match ids).
+// Reads of outside input in the HTTPS agent (the Riot web API's replies): the "retry-after"
+// value of a 429 reply and the UTF-8 check of reply text; also the path-segment encoding of
+// outside texts (Riot IDs, match ids) put into request paths.
+//
+// What it asserts, and why each must hold:
+// - A retry-after other than the default of 10 s comes from a plain decimal number between
+//   white space, and is that number; an overflowing number gives the default: the pacing waits
+//   that long, so a misread value would hammer or stall the API.
+// - An encoded path segment holds only unreserved characters and %XX escapes, and decodes back to
+//   the text: a Riot ID must reach the API as it was typed, and never add a path separator.
+// - Text that passes the UTF-8 check decodes and encodes back to the same bytes.
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,11 @@
-// Feeds arbitrary text to the Riot ID split of the friend form (typed by the user).
+// Arbitrary text through the Riot ID split of the friend form (typed by the user).
+//
+// What it asserts, and why each must hold:
+// - A split gives a name and a tag, both non-empty, and a name without '#': a Riot ID is
+//   "name#tag", trimmed of white space and split at its first '#'.
+// - The parts joined again are the trimmed text, and they split into themselves: the form shows
+//   and looks up what was typed, nothing else.
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,13 @@
-// Feeds arbitrary text to the search folding (typed queries, champion names and ids from the
-// champion data service) and to the champion match. The input is split at its first two NUL
-// bytes into the query, the champion's Data Dragon id and its display name.
+// Arbitrary text through the search folding (typed queries, champion names and ids from the
+// champion data service) and the champion match. The input is split at its first two NUL bytes
+// into the query, the champion's Data Dragon id and its display name.
+//
+// What it asserts, and why each must hold:
+// - Folded text is valid UTF-8 whose only ASCII bytes are letters and digits (lower-case letters
+//   only after fold_search_text): the match compares folded texts byte by byte.
+// - An empty query finds every champion, and a champion's own folded name finds it: the table
+//   never hides a champion from a search for its own name.
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

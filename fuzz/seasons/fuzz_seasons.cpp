@@ -1,5 +1,11 @@
-// Feeds arbitrary text to the season table reader (seasons.toml is user-editable). Whatever it
-// accepts must come out sorted by start date, and the lookups must hold on it.
+// Arbitrary text through the season table reader (seasons.toml is the user's to edit).
+//
+// What it asserts, and why each must hold:
+// - A refusal says why (a non-empty message): the program shows it to the user.
+// - A table read is sorted by start date: the lookups search it in that order.
+// - Every season's start instant finds that season, and each season's name finds a range whose
+//   start is not after its end: statistics are filtered by these ranges.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,11 @@
-// Feeds arbitrary file names to the splash listing grammar ("{key}.{x}.{y}.jpg").
+// Arbitrary file names through the splash listing grammar ("{key}.{x}.{y}.jpg"; the names are
+// read back from the splash cache folder, where any file may lie).
+//
+// What it asserts, and why each must hold:
+// - A name read gives a focal point within the picture (0 to 100 in each direction) and a key
+//   without '.', and is that key, a '.', and ".jpg" at its end: the cache writes only such names.
+// - The name the cache would write for what was read reads back as the same entry.
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,7 +1,18 @@
-// Feeds outside bytes to the readers of the release check: the manifest through the verification
-// path (signed here with a key made at start, so the reader and the identity checks run past the
-// signature), the whole folder verification, and the release list with the choice of a release.
-// The first byte picks the path.
+// Outside bytes through the readers of the release check (the release server's documents): the
+// manifest through the verification path (signed here with a key made at start, so the reader and
+// the identity checks run past the signature), the whole folder verification, and the release list
+// with the choice of a release. The first byte picks the path.
+//
+// What it asserts, and why each must hold:
+// - A manifest that verifies names the channel and version asked for and the package file of
+//   that version: an update installs only what was asked for. A refusal is an update refusal, and
+//   only a bad signature gives "signature invalide".
+// - The same bytes under a damaged signature never verify, and refuse as "signature invalide".
+// - A folder verification refuses as an update refusal, and refuses every manifest beyond the
+//   manifest size limit.
+// - A release list refused is an update refusal; a release chosen from a list is one of its
+//   entries, of a version newer than the running one that the channel takes, without '/' (it
+//   becomes a file name).
 
 #include <openssl/evp.h>
 #include <unistd.h>

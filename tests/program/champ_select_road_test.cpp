@@ -174,7 +174,10 @@ TEST_P(ChampSelectRoad, DealAllyMarkGamePageAndTheCapturedGame) {
   EXPECT_TRUE(driver.answers("get page-view host.inGame.recentNotice",
                              "ok Première Partie avec Ahri cette Saison"));
 
-  // 4. The game ends: the client hands its end-of-game block over.
+  // 4. The game ends: the client hands its end-of-game block over. The provisional row takes its
+  // champion's name from the stored list.
+  wait_for_champion_list();
+  if (HasFatalFailure()) return;
   league_->set_json(kGameflowPath, gameflow_playing("EndOfGame", kGame, kAhri));
   league_->push_event(kEndOfGameEvent, arena_block(kGame, 1));
   ASSERT_TRUE(eventually([&] {

@@ -613,6 +613,15 @@ class ProgramTest : public ::testing::Test {
     return r.empty() ? std::string() : r.front();
   }
 
+  // Waits until the program has stored the data service's champion list (one transaction, so
+  // champion 103 being there means all are): a block read before that names its champions by the
+  // names the block gives (Champ103), not by the list's.
+  void wait_for_champion_list() {
+    ASSERT_TRUE(eventually([&] {
+      return value("SELECT key FROM champions WHERE id = 103") == "Ahri";
+    })) << "the champion list is stored";
+  }
+
   // The client signed in as the account, out of game.
   void sign_in() {
     league_->set_json(kSummonerPath, fill(R"({{"gameName":"{}","tagLine":"{}","puuid":"{}"}})",

@@ -140,6 +140,9 @@ TEST_F(Program, FinishedGameIsProvisionalThenOneFinalMatch) {
   if (HasFatalFailure()) return;
   wait_for_account();
   ASSERT_TRUE(league_->wait_for_event_frames(1, kLimit)) << "the event socket is subscribed";
+  // The provisional row takes its champion's name from the stored list.
+  wait_for_champion_list();
+  if (HasFatalFailure()) return;
 
   // The game runs, then ends: the client pushes its end-of-game block.
   league_->set_json(kGameflowPath, gameflow("InProgress", kGame));
@@ -219,6 +222,8 @@ TEST_F(Program, GameCapturedAcrossAClientRestartWithNewPortAndPassword) {
   ASSERT_TRUE(eventually([&] { return league_->event_frames().size() > frames; }))
       << "the watcher reconnects with the new lockfile";
 
+  wait_for_champion_list();
+  if (HasFatalFailure()) return;
   league_->set_json(kGameflowPath, gameflow("EndOfGame", kGame));
   league_->push_event(kEndOfGameEvent, arena_block(kGame, 4));
   ASSERT_TRUE(eventually([&] {

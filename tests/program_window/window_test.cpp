@@ -30,25 +30,14 @@ TEST_F(Window, OpensTitledAtItsSizeAndCloseWithoutTrayHostKeepsIt) {
 TEST_F(Window, WithATrayHostCloseHidesAndQuitEnds) {
   start_tray_host();
   if (HasFatalFailure()) return;
-  // The program finds the host only once the host owns the tray selection: a program started
-  // before that warns at the close instead of hiding, and is started again.
-  Process* program = nullptr;
+  Process& program = start();
   Driver driver(driver_socket());
-  ASSERT_TRUE(eventually(
-      [&] {
-        if (program) program->kill();
-        driver.disconnect();
-        program = &start();
-        if (!driver.answers("window visible", "ok true")) return false;
-        if (driver.ask("click close") != "ok") return false;
-        return driver.answers("window visible", "ok false", 3s);
-      },
-      kLimit))
-      << "tray host running: " << tray_->running() << ", windows: " << driver.ask("windows");
+  ASSERT_TRUE(driver.answers("window visible", "ok true"));
+  ASSERT_TRUE(close_to_tray(driver)) << "windows: " << driver.ask("windows");
   EXPECT_EQ(driver.ask("windows").find('|'), std::string::npos) << "no warning";
-  EXPECT_TRUE(program->running());
+  EXPECT_TRUE(program.running());
   ASSERT_EQ(driver.ask("menu Quitter"), "ok");
-  EXPECT_EQ(program->wait(), std::optional<int>(0));
+  EXPECT_EQ(program.wait(), std::optional<int>(0));
 }
 
 }  // namespace
