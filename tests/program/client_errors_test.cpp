@@ -121,6 +121,20 @@ class ClientErrors : public ProgramTest {
     return [this, path, more, asked] { return league_->request_count(path) >= asked + more; };
   }
 
+  // Starts the program with `config` on a client signed in to the stored account, through its
+  // first run, with the event socket subscribed and the account shown in the select.
+  void start_signed_in(Driver& driver, const std::string& config) {
+    sign_in();
+    league_->start();
+    write_config(config);
+    ASSERT_TRUE(start().started());
+    first_run(driver);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(league_->wait_for_event_frames(1, kLimit)) << "the event socket is subscribed";
+    ASSERT_TRUE(driver.answers("get account contentItem.text", kShownAccount))
+        << account_label(driver);
+  }
+
   std::string match_row() const {
     return value(
         fill("SELECT placement || '|' || provisional FROM matches WHERE match_id = '{}'", kMatch));
@@ -130,17 +144,10 @@ class ClientErrors : public ProgramTest {
 };
 
 TEST_F(ClientErrors, AClientThatAnswersErrorsOrStallsIsNoGameAndNoAccountChange) {
-  sign_in();
-  league_->start();
-  write_config("riot_id = \"\"\nclose_to_tray = false\n");
-  ASSERT_TRUE(start().started());
   Driver driver(driver_socket());
-  first_run(driver);
+  start_signed_in(driver, "riot_id = \"\"\nclose_to_tray = false\n");
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(league_->wait_for_event_frames(1, kLimit)) << "the event socket is subscribed";
-  // The account is stored and shown; the client names it, so no notice.
-  ASSERT_TRUE(driver.answers("get account contentItem.text", kShownAccount))
-      << account_label(driver);
+  // The client names the stored account, so no notice.
   ASSERT_TRUE(eventually([&] { return notices(driver).empty(); })) << notices(driver);
   ASSERT_EQ(driver.get("page-view", "host.shownKind"), "ok 0");
 
@@ -184,16 +191,10 @@ TEST_F(ClientErrors, AClientThatAnswersErrorsOrStallsIsNoGameAndNoAccountChange)
 // (no end, no new start that would bring the minimised window forward) and the game is captured
 // at its end. A client that is gone is in no game.
 TEST_F(ClientErrors, DuringAGameErrorsAndStallsChangeNothingAndAClientGoneEndsTheGame) {
-  sign_in();
-  league_->start();
-  write_config("riot_id = \"\"\nclose_to_tray = false\nopen_recap_at_match_end = false\n");
-  ASSERT_TRUE(start().started());
   Driver driver(driver_socket());
-  first_run(driver);
+  start_signed_in(driver,
+                  "riot_id = \"\"\nclose_to_tray = false\nopen_recap_at_match_end = false\n");
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(league_->wait_for_event_frames(1, kLimit)) << "the event socket is subscribed";
-  ASSERT_TRUE(driver.answers("get account contentItem.text", kShownAccount))
-      << account_label(driver);
 
   // A game with Ahri runs and has its page; the player then minimises the window.
   const std::string playing = gameflow_playing("InProgress", kGame, kAhri);
