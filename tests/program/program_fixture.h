@@ -73,6 +73,26 @@ inline bool eventually(const std::function<bool()>& done,
   }
 }
 
+// Polls `done` every 20 ms until it holds, for a state that the program's background work
+// reaches. That work runs below normal priority, so a busy machine slows it without bound: the
+// wait fails only when `progress` (a measure of that work) has stayed the same for `stall`.
+inline bool eventually_while_progressing(const std::function<bool()>& done,
+                                         const std::function<std::size_t()>& progress,
+                                         std::chrono::milliseconds stall) {
+  std::size_t last = progress();
+  auto deadline = Clock::now() + stall;
+  for (;;) {
+    if (done()) return true;
+    const std::size_t now = progress();
+    if (now != last) {
+      last = now;
+      deadline = Clock::now() + stall;
+    }
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
 // The bytes of `path` that could be read; empty when it cannot be opened. Never throws: a file of
 // /proc whose process ends between the open and the read fails its read (ESRCH), and a folder
 // opens but cannot be read; both give what was read until then.
@@ -547,6 +567,17 @@ class ProgramTest : public ::testing::Test {
   fs::path localappdata() const { return root_ / "local"; }
   fs::path database() const { return data_folder() / "tallyhorn.db"; }
   fs::path driver_socket() const { return root_ / "run" / "driver.sock"; }
+
+  // The files the champion art job has cached (portraits, cards, splashes).
+  std::size_t art_files() const {
+    std::error_code error;
+    std::size_t n = 0;
+    for (fs::recursive_directory_iterator it(data_folder() / "portraits", error), end;
+         !error && it != end; it.increment(error)) {
+      n += it->is_regular_file(error);
+    }
+    return n;
+  }
 
   // The program's environment: the private bus, the three folders, the fakes' addresses, the
   // offscreen platform.

@@ -257,15 +257,6 @@ TEST_F(Program, ClosedWhileImagesDecodeItEndsCleanly) {
   if (HasFatalFailure()) return;
   wait_for_account();
   // The champion art job has cached the art the pages draw (portraits, cards, splashes).
-  const auto art_files = [&] {
-    std::error_code error;
-    std::size_t n = 0;
-    for (fs::recursive_directory_iterator it(data_folder() / "portraits", error), end;
-         !error && it != end; it.increment(error)) {
-      n += it->is_regular_file();
-    }
-    return n;
-  };
   ASSERT_TRUE(eventually([&] { return art_files() >= 3; })) << art_files();
   Driver driver(driver_socket());
   ASSERT_TRUE(driver.answers("get home-page visible", "ok true"));

@@ -434,10 +434,12 @@ TEST_P(Screens, EveryScreenAtEveryWidth) {
 
   // The home page and the statistics. The champion art job caches every card before the first
   // splash, and the banner learns of the splash of the last game's champion with the statistics
-  // that follow: the home page is pictured once its banner has it.
-  ASSERT_TRUE(eventually(
-      [&] { return driver.get("home-page/home-banner", "art.shown") == "ok true"; }, 120s))
-      << "the home banner's splash never came";
+  // that follow: the home page is pictured once its banner has it. The job runs below normal
+  // priority, as long as a busy machine makes it: the wait fails only when it stops caching.
+  ASSERT_TRUE(eventually_while_progressing(
+      [&] { return driver.get("home-page/home-banner", "art.shown") == "ok true"; },
+      [&] { return art_files(); }, 120s))
+      << "the home banner's splash never came; art files: " << art_files();
   for (const int width : kWidths) {
     ASSERT_TRUE(resize(driver, width));
     ASSERT_TRUE(driver.answers("get home-page visible", "ok true"));
