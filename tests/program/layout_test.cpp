@@ -37,8 +37,7 @@ class Layout : public ProgramTest {
     ASSERT_EQ(driver.ask(std::string("type key-input ") + fakes::FakeRiotServer::kApiKey), "ok");
     ASSERT_EQ(driver.ask("click save"), "ok");
     ASSERT_TRUE(driver.answers("get page visible", "ok true"));
-    ASSERT_TRUE(eventually(
-        [&] { return value("SELECT count(*) FROM matches WHERE puuid = 'puuid-me'") == "30"; }));
+    ASSERT_TRUE(eventually_stored(kMe, 30));
   }
 
   static double number(const std::string& answer) {

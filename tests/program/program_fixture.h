@@ -644,6 +644,18 @@ class ProgramTest : public ::testing::Test {
     return r.empty() ? std::string() : r.front();
   }
 
+  // Waits until `count` matches of `puuid` are stored, while the import goes on storing them: it
+  // runs below normal priority, as long as a busy machine makes it; a minute without a new match
+  // fails the wait.
+  bool eventually_stored(const std::string& puuid, std::size_t count) {
+    const std::string sql = fill("SELECT count(*) FROM matches WHERE puuid = '{}'", puuid);
+    const auto stored = [&]() -> std::size_t {
+      const std::string n = value(sql);
+      return n.empty() ? 0 : std::stoul(n);
+    };
+    return eventually_while_progressing([&] { return stored() == count; }, stored, kLimit);
+  }
+
   // Waits until the program has stored the data service's champion list (one transaction, so
   // champion 103 being there means all are): a block read before that names its champions by the
   // names the block gives (Champ103), not by the list's.

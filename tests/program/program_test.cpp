@@ -117,10 +117,7 @@ TEST_F(Program, FirstRunKeyScreenThenAccountAndItsHistoryWithinTheRateWindows) {
 
   // The signed-in account is registered and its whole Arena history imported.
   wait_for_account();
-  ASSERT_TRUE(eventually([&] {
-    return value("SELECT count(*) FROM matches WHERE puuid = 'puuid-me'") ==
-           std::to_string(kHistory);
-  }));
+  ASSERT_TRUE(eventually_stored(kMe, static_cast<std::size_t>(kHistory)));
   EXPECT_EQ(value("SELECT count(*) FROM matches WHERE provisional != 0"), "0");
   // Both windows of the Riot web API held, over the instants the fake logged the arrivals. The
   // fake stamps a request once its thread has been woken and has read it, up to some 10 ms after

@@ -404,11 +404,9 @@ TEST_P(Screens, EveryScreenAtEveryWidth) {
   ASSERT_EQ(driver.ask("click save"), "ok");
   ASSERT_TRUE(driver.answers("get page visible", "ok true")) << driver.get("key-message", "text");
 
-  // The history imported through Riot's fake, within its first rate window.
-  ASSERT_TRUE(eventually([&] {
-    return value("SELECT count(*) FROM matches WHERE puuid = 'puuid-me'") ==
-           std::to_string(history);
-  })) << value("SELECT count(*) FROM matches");
+  // The history imported through Riot's fake.
+  ASSERT_TRUE(eventually_stored(kMe, static_cast<std::size_t>(history)))
+      << value("SELECT count(*) FROM matches");
 
   std::cout << "[imported] after "
             << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began_).count()
@@ -419,9 +417,7 @@ TEST_P(Screens, EveryScreenAtEveryWidth) {
   ASSERT_TRUE(driver.answers("get riot-id-input visible", "ok true"));
   ASSERT_EQ(driver.ask(fill("type riot-id-input {}#{}", kFriendName, kTag)), "ok");
   ASSERT_EQ(driver.ask("key riot-id-input return"), "ok");
-  ASSERT_TRUE(eventually([&] {
-    return value(fill("SELECT count(*) FROM matches WHERE puuid = '{}'", kFriend)) == "4";
-  })) << driver.get("friend-error", "text");
+  ASSERT_TRUE(eventually_stored(kFriend, 4)) << driver.get("friend-error", "text");
   ASSERT_TRUE(driver.answers("get friend-form-slot visible", "ok false"));
   std::cout << "[followed] after "
             << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began_).count()
